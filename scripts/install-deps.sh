@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages MERO needs to build, run and test. Run as root.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config ccache
-          qt6-base-dev qt6-image-formats-plugins libqt6svg6
+          qt6-base-dev qt6-image-formats-plugins
           libzip-dev libsodium-dev libcpp-httplib-dev libssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth imagemagick fonts-dejavu-core)
