@@ -1,0 +1,315 @@
+#include "model/modJson.h"
+
+#include <QStringDecoder>
+#include <cstdlib>
+#include <string>
+
+namespace mero {
+
+JsonValue::JsonValue(std::shared_ptr<JsonArray> a) : kind_(Kind::Array), array_(std::move(a)) {
+    if (!array_) array_ = std::make_shared<JsonArray>();
+}
+
+JsonValue::JsonValue(std::shared_ptr<JsonObject> o) : kind_(Kind::Object), object_(std::move(o)) {
+    if (!object_) object_ = std::make_shared<JsonObject>();
+}
+
+JsonValue JsonValue::NewArray() {
+    return JsonValue(std::make_shared<JsonArray>());
+}
+JsonValue JsonValue::NewObject() {
+    return JsonValue(std::make_shared<JsonObject>());
+}
+
+JsonValue JsonObject::value(const QString& key) const {
+    const auto it = index_.constFind(key);
+    return it == index_.cend() ? JsonValue() : values_.at(*it);
+}
+
+void JsonObject::set(const QString& key, const JsonValue& v) {
+    const auto it = index_.constFind(key);
+    if (it != index_.cend()) {
+        values_[*it] = v;
+        return;
+    }
+    index_.insert(key, int(keys_.size()));
+    keys_.append(key);
+    values_.append(v);
+}
+
+JsonParseError::JsonParseError(const QString& detail_, int position_)
+    : MeroError(5, QStringLiteral("Błędny JSON (") + detail_ + QStringLiteral(") przy znaku ") +
+                       QString::number(position_)),
+      detail(detail_), position(position_) {}
+
+namespace {
+
+int HexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+
+// Recursive descent over the UTF-16 text; `pos` is zero-based, positions in errors one-based.
+class Reader {
+public:
+    explicit Reader(const QString& text) : s_(text), n_(text.size()) {}
+
+    JsonValue document() {
+        if (n_ > 0 && s_.at(0) == QChar(0xFEFF)) pos_ = 1;
+        JsonValue v = value();
+        skipSpace();
+        if (pos_ < n_) fail(QStringLiteral("nadmiarowe znaki"), pos_);
+        return v;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& detail, qsizetype at) { throw JsonParseError(detail, int(at + 1)); }
+
+    QChar peek() const { return pos_ < n_ ? s_.at(pos_) : QChar(); }
+
+    void skipSpace() {
+        while (pos_ < n_) {
+            const char16_t c = s_.at(pos_).unicode();
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
+            ++pos_;
+        }
+    }
+
+    JsonValue value() {
+        skipSpace();
+        if (pos_ >= n_) fail(QStringLiteral("nieoczekiwany koniec"), pos_);
+        switch (s_.at(pos_).unicode()) {
+        case '{':
+            return object();
+        case '[':
+            return array();
+        case '"':
+            return JsonValue(string());
+        case 't':
+            literal(QStringLiteral("true"));
+            return JsonValue(true);
+        case 'f':
+            literal(QStringLiteral("false"));
+            return JsonValue(false);
+        case 'n':
+            literal(QStringLiteral("null"));
+            return JsonValue();
+        default:
+            return JsonValue(number());
+        }
+    }
+
+    void literal(const QString& word) {
+        if (QStringView(s_).mid(pos_, word.size()) != word) fail(QStringLiteral("oczekiwano ") + word, pos_);
+        pos_ += word.size();
+    }
+
+    double number() {
+        static const QString chars = QStringLiteral("+-0123456789.eE");
+        const qsizetype start = pos_;
+        while (pos_ < n_ && chars.contains(s_.at(pos_)))
+            ++pos_;
+        if (pos_ == start) fail(QStringLiteral("nieoczekiwany znak"), start);
+        return LeadingNumber(QStringView(s_).mid(start, pos_ - start));
+    }
+
+    // The number that the run forms from its start, the rest ignored: "1.5.2" is 1.5, "1-2" is 1,
+    // a run with no leading number is 0. The decimal separator is always ".".
+    static double LeadingNumber(QStringView run) {
+        std::string t;
+        qsizetype i = 0;
+        const qsizetype n = run.size();
+        auto digit = [&](qsizetype k) {
+            return k < n && run.at(k) >= QLatin1Char('0') && run.at(k) <= QLatin1Char('9');
+        };
+        if (i < n && (run.at(i) == QLatin1Char('+') || run.at(i) == QLatin1Char('-')))
+            t += char(run.at(i++).unicode());
+        bool any = false;
+        while (digit(i)) {
+            t += char(run.at(i++).unicode());
+            any = true;
+        }
+        if (i < n && run.at(i) == QLatin1Char('.')) {
+            t += '.';
+            ++i;
+            while (digit(i)) {
+                t += char(run.at(i++).unicode());
+                any = true;
+            }
+        }
+        if (!any) return 0;
+        if (i < n && (run.at(i) == QLatin1Char('e') || run.at(i) == QLatin1Char('E'))) {
+            qsizetype k = i + 1;
+            std::string e = "e";
+            if (k < n && (run.at(k) == QLatin1Char('+') || run.at(k) == QLatin1Char('-')))
+                e += char(run.at(k++).unicode());
+            if (digit(k)) {
+                while (digit(k))
+                    e += char(run.at(k++).unicode());
+                t += e;
+            }
+        }
+        // strtod follows the C locale here: the program never changes LC_NUMERIC.
+        return std::strtod(t.c_str(), nullptr);
+    }
+
+    QString string() {
+        ++pos_; // opening quote
+        QString out;
+        for (;;) {
+            qsizetype stop = pos_;
+            const QChar* d = s_.constData();
+            while (stop < n_ && d[stop] != QLatin1Char('"') && d[stop] != QLatin1Char('\\'))
+                ++stop;
+            // Unclosed: neither a quote nor an escape left, or a backslash as the last character.
+            if (stop >= n_ || (d[stop] == QLatin1Char('\\') && stop == n_ - 1))
+                fail(QStringLiteral("niezamknięty napis"), pos_);
+            if (d[stop] == QLatin1Char('"')) {
+                out += QStringView(s_).mid(pos_, stop - pos_);
+                pos_ = stop + 1;
+                return out;
+            }
+            const qsizetype slash = stop;
+            out += QStringView(s_).mid(pos_, slash - pos_);
+            const QChar esc = s_.at(slash + 1);
+            pos_ = slash + 2;
+            switch (esc.unicode()) {
+            case '"':
+            case '\\':
+            case '/':
+                out += esc;
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            case 'b':
+                out += QChar(8);
+                break;
+            case 'f':
+                out += QChar(12);
+                break;
+            case 'n':
+                out += QStringLiteral("\r\n");
+                break;
+            case 'r':
+                break;
+            case 'u': {
+                // Four characters, read as hexadecimal as far as they are hex digits; one UTF-16
+                // unit, so a surrogate pair arrives as two escapes and stays two units.
+                const QStringView hex = QStringView(s_).mid(pos_, 4);
+                char16_t code = 0;
+                for (QChar h : hex) {
+                    const int d = HexDigit(h);
+                    if (d < 0) break;
+                    code = char16_t(code * 16 + d);
+                }
+                out += QChar(code);
+                pos_ += hex.size();
+                break;
+            }
+            default:
+                fail(QStringLiteral("nieznana sekwencja \\") + esc, pos_);
+            }
+        }
+    }
+
+    JsonValue object() {
+        ++pos_;
+        auto obj = std::make_shared<JsonObject>();
+        skipSpace();
+        if (peek() == QLatin1Char('}')) {
+            ++pos_;
+            return JsonValue(obj);
+        }
+        for (;;) {
+            skipSpace();
+            if (peek() != QLatin1Char('"')) fail(QStringLiteral("oczekiwano nazwy pola"), pos_);
+            const QString key = string();
+            skipSpace();
+            if (peek() != QLatin1Char(':')) fail(QStringLiteral("oczekiwano :"), pos_);
+            ++pos_;
+            obj->set(key, value());
+            skipSpace();
+            if (peek() == QLatin1Char(',')) {
+                ++pos_;
+                continue;
+            }
+            if (peek() == QLatin1Char('}')) {
+                ++pos_;
+                return JsonValue(obj);
+            }
+            fail(QStringLiteral("oczekiwano , albo }"), pos_);
+        }
+    }
+
+    JsonValue array() {
+        ++pos_;
+        auto arr = std::make_shared<JsonArray>();
+        skipSpace();
+        if (peek() == QLatin1Char(']')) {
+            ++pos_;
+            return JsonValue(arr);
+        }
+        for (;;) {
+            arr->append(value());
+            skipSpace();
+            if (peek() == QLatin1Char(',')) {
+                ++pos_;
+                continue;
+            }
+            if (peek() == QLatin1Char(']')) {
+                ++pos_;
+                return JsonValue(arr);
+            }
+            fail(QStringLiteral("oczekiwano , albo ]"), pos_);
+        }
+    }
+
+    const QString& s_;
+    const qsizetype n_;
+    qsizetype pos_ = 0;
+};
+
+} // namespace
+
+JsonValue ParseJson(const QString& text) {
+    return Reader(text).document();
+}
+
+QString JsonTextFromUtf8(const QByteArray& bytes) {
+    QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return dec.decode(bytes);
+}
+
+JsonValue JsonGet(const JsonValue& object, const QString& key, const JsonValue& fallback) {
+    const auto obj = object.object();
+    if (!obj || !obj->has(key)) return fallback;
+    return obj->value(key);
+}
+
+QString JsonQuote(const QString& text) {
+    QString s = text;
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    s.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    s.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    QString out;
+    out.reserve(s.size() + 2);
+    out += QLatin1Char('"');
+    for (QChar c : s) {
+        if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u00") +
+                   QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+} // namespace mero
