@@ -1,6 +1,6 @@
+#include "TestEnv.h"
 #include "model/EntryTable.h"
 #include "model/IndexEntry.h"
-#include "TestEnv.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ TEST(EntryTable, BlankEntryIsOverwrittenByFirstRealOne) {
 
 TEST(EntryTable, LaterEntryOfAScanIsFoundByItsTupleAtTheEnd) {
     EntryTable t;
-    for (int i = 1; i <= 6; ++i) t.append(ScanEntry(i));
+    for (int i = 1; i <= 6; ++i)
+        t.append(ScanEntry(i));
     const int second = t.append(MakeNextEntry(t[4]));
     const int third = t.append(MakeNextEntry(t[second]));
     EXPECT_EQ(third, t.size() - 1);
@@ -108,7 +109,8 @@ TEST(DocTypes, CodesAndFieldSets) {
     ASSERT_EQ(DocTypes().size(), 16);
     EXPECT_EQ(DocTypes()[7].code, "kat_z");
     EXPECT_EQ(DocTypes()[14].label, "Inne - księga meldunkowa");
-    for (const DocType& t : DocTypes()) EXPECT_EQ(FieldGroupOfCode(t.code), t.field_group) << t.code.toStdString();
+    for (const DocType& t : DocTypes())
+        EXPECT_EQ(FieldGroupOfCode(t.code), t.field_group) << t.code.toStdString();
     EXPECT_EQ(FieldGroupOfCode(""), GroupD);
     EXPECT_EQ(FieldGroupOfCode("xyz"), GroupD);
     EXPECT_EQ(FieldSetSlots(GroupA), 7);
@@ -123,7 +125,8 @@ TEST(DocTypes, CodesAndFieldSets) {
 }
 
 TEST(OtherNames, EncodeEscapesAndDecodeKeepsOnlyThreePartPieces) {
-    const QList<OtherPerson> persons = {{"Jan", "Kowal<col>ski", ""}, {"", "", "świadek\tchrzestny"}, {"", "", ""}};
+    const QList<OtherPerson> persons = {
+        {"Jan", "Kowal<col>ski", ""}, {"", "", "świadek\tchrzestny"}, {"", "", ""}};
     const QString enc = EncodeOtherNames(persons);
     EXPECT_EQ(enc, "<person>Jan<col>Kowal< col >ski<col><person><col><col>świadek chrzestny");
     const QList<OtherPerson> back = DecodeOtherNames(enc);

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "TestEnv.h"
 #include "model/modJson.h"
 

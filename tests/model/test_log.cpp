@@ -1,6 +1,6 @@
-#include "model/modLog.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
+#include "model/modLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,8 @@ TEST(Log, ReportErrorLogsAndWarnsEvenWhenTheLogIsReadOnly) {
     ReportError("frmMain.cmdFit_Click", 9, "Indeks poza zakresem");
     ReportError("frmMain.lstPics_Click", 5, "X", 12);
     const QByteArray log = test::ReadAll("mero_http.log");
-    EXPECT_TRUE(log.contains("  BLAD: B\xb3\xb9""d 9 (Indeks poza zakresem) w frmMain.cmdFit_Click\r\n"));
+    EXPECT_TRUE(log.contains("  BLAD: B\xb3\xb9"
+                             "d 9 (Indeks poza zakresem) w frmMain.cmdFit_Click\r\n"));
     ASSERT_EQ(notes.calls.size(), 2);
     EXPECT_EQ(notes.calls[0].title, "MERO");
     EXPECT_EQ(notes.calls[0].text, "Błąd 9 (Indeks poza zakresem) w frmMain.cmdFit_Click\r\n\r\n"
