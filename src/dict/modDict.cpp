@@ -2,11 +2,11 @@
 
 #include "dict/DictSettings.h"
 #include "model/modLog.h"
+#include "model/modSafeSave.h"
 #include "platform/CodePage.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cstring>
 
@@ -48,23 +48,6 @@ bool IsSeparator(QChar c) {
     default:
         return false;
     }
-}
-
-// The dictionary file is written whole through one call so that a crash or a full disk never
-// leaves half a file: the new content goes to a temporary file that then replaces the old one.
-bool WriteDictFileBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        LogWrite(QStringLiteral("BLAD zapisu ") + path + QStringLiteral(" (") + f.errorString() +
-                 QStringLiteral(") - poprzednia wersja pliku bez zmian"));
-        return false;
-    }
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        LogWrite(QStringLiteral("BLAD zapisu ") + path + QStringLiteral(" (") + f.errorString() +
-                 QStringLiteral(") - poprzednia wersja pliku bez zmian"));
-        return false;
-    }
-    return true;
 }
 
 // Scrambling of the built-in name list. Each line is multiplied byte by byte by a power of two
@@ -382,7 +365,7 @@ QByteArray DictionaryFileBytes(const DictStore& d) {
 
 bool SaveDictionariesToFile(const DictStore& d, const QString& path) {
     try {
-        return WriteDictFileBytes(path.isEmpty() ? DictFilePath() : path, DictionaryFileBytes(d));
+        return SafeSaveBytes(path.isEmpty() ? DictFilePath() : path, DictionaryFileBytes(d));
     } catch (...) {
         LogWrite(QStringLiteral("SaveDictionariesToFile error: ") + CurrentError().description);
         return false;

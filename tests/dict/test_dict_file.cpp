@@ -9,6 +9,12 @@
 
 using namespace mero;
 
+namespace mero {
+void PrintTo(const DictEntry& e, std::ostream* os) {
+    *os << e.text.toStdString() << '|' << e.sex.toStdString() << '|' << e.lang.toStdString();
+}
+} // namespace mero
+
 namespace {
 
 QStringList Texts(const QList<DictEntry>& table) {
@@ -147,6 +153,11 @@ TEST(DictFile, WrittenByteForByte) {
     EXPECT_EQ(back.WordDict, d.WordDict);
     ASSERT_EQ(back.NameCount(), 2);
     EXPECT_EQ(back.NameDict[1], (DictEntry{"Łucja", "łucja", "", ""}));
+
+    // Saved through the safe save: a second save keeps the first one as a backup.
+    AddWordEntry(d, "syn", "pl");
+    ASSERT_TRUE(SaveDictionariesToFile(d, ""));
+    EXPECT_EQ(test::ReadAll(folder.file("Kopia/slownik.txt")), expected);
 }
 
 TEST(DictFile, DefaultTablesSurviveARoundTrip) {
