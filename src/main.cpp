@@ -1,3 +1,5 @@
+#include "app/ui/RunMero.h"
+
 #include <QApplication>
 #include <cstdio>
 
@@ -12,5 +14,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MERO"));
     QApplication::setApplicationName(QStringLiteral("MERO"));
-    return 0;
+    return mero::RunMero(app);
 }

@@ -1,0 +1,62 @@
+#include "app/ui/MessageBoxNotifier.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace mero {
+
+Notifier::Answer MessageBoxNotifier::Show(const QString& text, const QString& title, Icon icon,
+                                          Buttons buttons) {
+    QMessageBox::Icon qicon = QMessageBox::NoIcon;
+    switch (icon) {
+    case Icon::Information:
+        qicon = QMessageBox::Information;
+        break;
+    case Icon::Warning:
+        qicon = QMessageBox::Warning;
+        break;
+    case Icon::Critical:
+        qicon = QMessageBox::Critical;
+        break;
+    case Icon::Question:
+        qicon = QMessageBox::Question;
+        break;
+    case Icon::None:
+        break;
+    }
+    QMessageBox::StandardButtons std = QMessageBox::Ok;
+    switch (buttons) {
+    case Buttons::Ok:
+        std = QMessageBox::Ok;
+        break;
+    case Buttons::OkCancel:
+        std = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case Buttons::YesNo:
+        std = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case Buttons::YesNoCancel:
+        std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case Buttons::RetryCancel:
+        std = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
+    }
+    // An empty title shows the program's name, as message boxes without one always did.
+    QMessageBox box(qicon, title.isEmpty() ? QStringLiteral("MERO") : title, text, std,
+                    QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Retry:
+        return Answer::Retry;
+    default:
+        return Answer::Ok;
+    }
+}
+
+} // namespace mero

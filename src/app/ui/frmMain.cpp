@@ -1,0 +1,517 @@
+#include "app/ui/frmMain.h"
+
+#include "app/Startup.h"
+#include "app/ui/frmAbout.h"
+#include "model/Notifier.h"
+#include "model/modLog.h"
+#include "platform/Process.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace mero {
+
+namespace {
+
+constexpr int kScanListWidth = 190;
+constexpr int kToolsPanelHeight = 65;
+constexpr int kStatusBarHeight = 22;
+constexpr int kDataFormHeight = 140;
+
+// The handler name of a menu item for error reports: "mnuViewDock_3" is "mnuViewDock_Click".
+QString HandlerName(const QString& objectName) {
+    QString base = objectName;
+    const qsizetype us = base.lastIndexOf(QLatin1Char('_'));
+    if (us > 0) {
+        bool isIndex = false;
+        base.mid(us + 1).toInt(&isIndex);
+        if (isIndex) base.truncate(us);
+    }
+    return QStringLiteral("frmMain.") + base + QStringLiteral("_Click");
+}
+
+QFont StatusFont() {
+    QFont f = QApplication::font();
+    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    f.setPointSize(9);
+    return f;
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("MERO 2.0 - Talwendor"));
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(client_);
+
+    lstPics_ = CreateScanList();
+    picTools_ = CreateToolsPanel();
+    Picture2_ = CreateViewer();
+    status_ = CreateStatusBar();
+    frmIndeks_ = CreateDataForm();
+    BuildSavingIndicator();
+
+    BuildMenus();
+    BuildPopupMenu();
+
+    tmrLED_ = new QTimer(this);
+    tmrLED_->setObjectName(QStringLiteral("tmrLED"));
+    tmrLED_->setInterval(500);
+    connect(tmrLED_, &QTimer::timeout, this, &frmMain::tmrLED_Timer);
+    tmrUpdate_ = new QTimer(this);
+    tmrUpdate_->setObjectName(QStringLiteral("tmrUpdate"));
+    tmrUpdate_->setInterval(3000);
+    connect(tmrUpdate_, &QTimer::timeout, this, &frmMain::tmrUpdate_Timer);
+
+    client_->installEventFilter(this);
+    resize(1100, 760);
+}
+
+frmMain::~frmMain() = default;
+
+// ---- child areas -------------------------------------------------------------------------
+
+QWidget* frmMain::CreateScanList() {
+    auto* w = new QFrame(client_);
+    w->setObjectName(QStringLiteral("lstPics"));
+    w->setFrameShape(QFrame::StyledPanel);
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+QWidget* frmMain::CreateToolsPanel() {
+    auto* w = new QFrame(client_);
+    w->setObjectName(QStringLiteral("picTools"));
+    w->setFrameShape(QFrame::StyledPanel);
+    return w;
+}
+
+QWidget* frmMain::CreateViewer() {
+    auto* w = new QFrame(client_);
+    w->setObjectName(QStringLiteral("Picture2"));
+    w->setFrameShape(QFrame::StyledPanel);
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Qt::black);
+    w->setPalette(p);
+    w->setFocusPolicy(Qt::StrongFocus);
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this,
+            [this, w](const QPoint& pos) { mnuPop_->popup(w->mapToGlobal(pos)); });
+    return w;
+}
+
+QWidget* frmMain::CreateStatusBar() {
+    // Until the viewer's own status bar is in place: the message alone.
+    auto* w = new QLabel(QStringLiteral("Gotowe"), client_);
+    w->setObjectName(QStringLiteral("picMainStatus"));
+    w->setIndent(8);
+    w->setFrameShape(QFrame::NoFrame);
+    w->setFont(StatusFont());
+    return w;
+}
+
+QWidget* frmMain::CreateDataForm() {
+    auto* w = new QFrame(client_);
+    w->setObjectName(QStringLiteral("frmIndeks"));
+    w->setFrameShape(QFrame::StyledPanel);
+    return w;
+}
+
+void frmMain::BuildSavingIndicator() {
+    shpLED_ = new QLabel(Picture2_);
+    shpLED_->setObjectName(QStringLiteral("shpLED"));
+    shpLED_->setGeometry(6, 6, 12, 12);
+    shpLED_->setStyleSheet(QStringLiteral("background-color: rgb(230, 0, 0); border-radius: 6px;"));
+    shpLED_->hide();
+    lblSaving_ = new QLabel(QStringLiteral("Zapisywanie..."), Picture2_);
+    lblSaving_->setObjectName(QStringLiteral("lblSaving"));
+    lblSaving_->setStyleSheet(
+        QStringLiteral("background-color: rgb(255, 210, 210); color: black; padding: 1px 4px;"));
+    lblSaving_->adjustSize();
+    lblSaving_->move(22, 3);
+    lblSaving_->hide();
+}
+
+// ---- menus ----------------------------------------------------------------------------------
+
+QAction* frmMain::AddItem(QMenu* menu, const QString& name, const QString& caption) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    // Items come alive when their handler is routed to them.
+    a->setEnabled(false);
+    menu->addAction(a);
+    actions_.insert(name, a);
+    return a;
+}
+
+void frmMain::BuildMenus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* plik = bar->addMenu(QStringLiteral("Plik"));
+    plik->setObjectName(QStringLiteral("mnuPlik"));
+    AddItem(plik, QStringLiteral("mnuPlikImport"), QStringLiteral("Import..."));
+    AddItem(plik, QStringLiteral("mnuPlikOpcje"), QStringLiteral("Opcje"));
+    plik->addSeparator();
+    AddItem(plik, QStringLiteral("mnuPlikZamknij"), QStringLiteral("Zamknij"));
+
+    QMenu* skany = bar->addMenu(QStringLiteral("Skany"));
+    skany->setObjectName(QStringLiteral("mnuSkany"));
+    AddItem(skany, QStringLiteral("mnuSkanyI"), QStringLiteral("Z serwera..."));
+    AddItem(skany, QStringLiteral("mnuSkanyD"), QStringLiteral("Z dysku..."));
+    AddItem(skany, QStringLiteral("mnuSkanyK"), QStringLiteral("Z katalogu ze skanami (nowa jednostka)..."));
+    AddItem(skany, QStringLiteral("mnuSkanyDane"), QStringLiteral("Dane jednostki z dysku..."));
+    skany->addSeparator();
+    AddItem(skany, QStringLiteral("mnuSkanyUsun"), QStringLiteral("Usuń skany..."));
+    AddItem(skany, QStringLiteral("mnuSkanyMiejsce"),
+            QStringLiteral("Miejsce na dysku i usuwanie skanów..."));
+    skany->addSeparator();
+    AddItem(skany, QStringLiteral("mnuPobWznow"), QStringLiteral("Wznów pobierane"));
+    AddItem(skany, QStringLiteral("mnuPobWstrz"), QStringLiteral("Wstrzymaj pobieranie"));
+
+    QMenu* tools = bar->addMenu(QStringLiteral("Narzędzia"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    AddItem(tools, QStringLiteral("mnuToolsSearch"), QStringLiteral("Szukaj..."));
+    AddItem(tools, QStringLiteral("mnuToolsChars"), QStringLiteral("Znaki specjalne..."));
+    AddItem(tools, QStringLiteral("mnuToolsDict"), QStringLiteral("Słownik autouzupełniania..."));
+    AddItem(tools, QStringLiteral("mnuToolsImage"), QStringLiteral("Obraz (jasność, kontrast)..."));
+    tools->addSeparator();
+    AddItem(tools, QStringLiteral("mnuToolsRotL"), QStringLiteral("Obróć skan w lewo"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    AddItem(tools, QStringLiteral("mnuToolsRotR"), QStringLiteral("Obróć skan w prawo"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    tools->addSeparator();
+    QAction* ai = AddItem(tools, QStringLiteral("mnuToolsAi"), QStringLiteral("Odczytaj dane ze skanu (AI)"));
+    ai->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    QAction* aiAll =
+        AddItem(tools, QStringLiteral("mnuToolsAiAll"), QStringLiteral("Odczytaj wszystkie skany (AI)..."));
+    // Shown only once an API key is stored.
+    ai->setVisible(false);
+    aiAll->setVisible(false);
+    tools->addSeparator();
+    // Kept for compatibility of the menu's layout; never shown.
+    AddItem(tools, QStringLiteral("mnuToolsAnaliza"), QStringLiteral("Analiza i eksport..."))
+        ->setVisible(false);
+    AddItem(tools, QStringLiteral("mnuToolsExport"), QStringLiteral("Eksport indeksów..."));
+    AddItem(tools, QStringLiteral("mnuToolsImport"), QStringLiteral("Import danych do jednostki..."))
+        ->setVisible(false);
+
+    QMenu* view = bar->addMenu(QStringLiteral("Widok"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    const char* docks[] = {"Formularz danych na dole", "Formularz danych na górze",
+                           "Formularz danych z lewej", "Formularz danych z prawej",
+                           "Formularz danych w osobnym oknie"};
+    for (int i = 0; i < 5; ++i)
+        AddItem(view, QStringLiteral("mnuViewDock_%1").arg(i), QString::fromUtf8(docks[i]))
+            ->setCheckable(true);
+    view->addSeparator();
+    AddItem(view, QStringLiteral("mnuViewVert"), QStringLiteral("Pionowy formularz w osobnym oknie"))
+        ->setCheckable(true);
+    QMenu* size = view->addMenu(QStringLiteral("Wielkość formularza"));
+    size->setObjectName(QStringLiteral("mnuViewSizeMenu"));
+    for (int i = 0; i < 5; ++i)
+        AddItem(size, QStringLiteral("mnuViewSize_%1").arg(i), QStringLiteral("%1%").arg(100 + 25 * i))
+            ->setCheckable(true);
+
+    QMenu* help = bar->addMenu(QStringLiteral("Pomoc"));
+    help->setObjectName(QStringLiteral("mnuPomoc"));
+    AddItem(help, QStringLiteral("mnuPomocAkt"), QStringLiteral("Sprawdź aktualizacje..."));
+    help->addSeparator();
+    AddItem(help, QStringLiteral("mnuPomocO"), QStringLiteral("O programie"));
+
+    // The window's own items.
+    Route(QStringLiteral("mnuPlikZamknij"), [this] { mnuPlikZamknij_Click(); });
+    Route(QStringLiteral("mnuPomocO"), [this] { mnuPomocO_Click(); });
+}
+
+void frmMain::BuildPopupMenu() {
+    mnuPop_ = new QMenu(this);
+    mnuPop_->setObjectName(QStringLiteral("mnuPop"));
+    AddItem(mnuPop_, QStringLiteral("mnuPoPCenter"), QStringLiteral("Centruj"));
+    AddItem(mnuPop_, QStringLiteral("mnuPopRotL"), QStringLiteral("Obróć w lewo"));
+    AddItem(mnuPop_, QStringLiteral("mnuPopRotR"), QStringLiteral("Obróć w prawo"));
+    mnuPop_->addSeparator();
+    AddItem(mnuPop_, QStringLiteral("mnuPopLink"), QStringLiteral("Kopiuj link do schowka"));
+    AddItem(mnuPop_, QStringLiteral("mnuPopForumLink"), QStringLiteral("Kopiuj link do schowka (forum)"));
+    mnuPop_->addSeparator();
+    AddItem(mnuPop_, QStringLiteral("mnuPopMerge"), QStringLiteral("Połącz z kolejnym"))->setCheckable(true);
+    mnuPop_->addSeparator();
+    AddItem(mnuPop_, QStringLiteral("mnuPopDelete"), QStringLiteral("Usuń plik z dysku.."));
+    AddItem(mnuPop_, QStringLiteral("mnuPopSave"), QStringLiteral("Zapisz plik"));
+}
+
+void frmMain::Route(const QString& actionName, std::function<void()> handler) {
+    QAction* a = action(actionName);
+    if (!a) return;
+    const QString where = HandlerName(actionName);
+    disconnect(a, &QAction::triggered, this, nullptr);
+    connect(a, &QAction::triggered, this, [where, handler = std::move(handler)] {
+        Guarded(where, [&] {
+            if (handler) handler();
+        });
+    });
+    a->setEnabled(true);
+}
+
+QAction* frmMain::action(const QString& objectName) const {
+    return actions_.value(objectName, nullptr);
+}
+
+void frmMain::UpdateViewMenuChecks() {
+    for (int i = 0; i < 5; ++i) {
+        if (QAction* a = action(QStringLiteral("mnuViewDock_%1").arg(i))) a->setChecked(i == placement_);
+        if (QAction* a = action(QStringLiteral("mnuViewSize_%1").arg(i)))
+            a->setChecked(qAbs(view_.sizeFactor - (1 + 0.25 * i)) < 0.01);
+    }
+    if (QAction* a = action(QStringLiteral("mnuViewVert"))) a->setChecked(view_.vertical);
+}
+
+// ---- start-up -------------------------------------------------------------------------------
+
+void frmMain::RunHook(const std::function<void()>& hook, const char* where) {
+    if (!hook) return;
+    Guarded(QString::fromLatin1(where), hook);
+}
+
+void frmMain::Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    Guarded(QStringLiteral("frmMain.Form_Load"), [this] {
+        // Settings used from the start.
+        user_ = ReadUserSettings();
+        if (hooks.protectPassword) hooks.protectPassword(user_);
+        if (hooks.readImageSettings) hooks.readImageSettings();
+
+        // The wheel and focus handling of the main window.
+        installEventFilter(this);
+        subclassed_ = true;
+
+        state_.currentEntry = -1;
+        state_.table.reset();
+
+        // Fixed geometry in pixels.
+        frmIndeks_->resize(frmIndeks_->width(), kDataFormHeight);
+        picTools_->resize(kScanListWidth, kToolsPanelHeight);
+        lstPics_->resize(kScanListWidth, lstPics_->height());
+        if (hooks.layoutTools) hooks.layoutTools();
+        status_->resize(status_->width(), kStatusBarHeight);
+        status_->setFont(StatusFont());
+        if (hooks.placeFieldSets) hooks.placeFieldSets();
+
+        if (hooks.loadDictionaries) hooks.loadDictionaries();
+
+        LogWrite(StartLogLine());
+        if (hooks.deleteUpdateLeftovers) hooks.deleteUpdateLeftovers();
+        MakeDataFolders();
+
+        if (hooks.fillTypeLists) hooks.fillTypeLists();
+        if (hooks.resetViewer) hooks.resetViewer();
+
+        view_ = ReadViewSettings();
+        placement_ = view_.placement == 4 ? view_.lastDocked : view_.placement;
+        UpdateViewMenuChecks();
+
+        firstActivation_ = true;
+
+        if (hooks.createIconBar) hooks.createIconBar();
+        if (hooks.updateAiUi) hooks.updateAiUi();
+    });
+    tmrUpdate_->start();
+    Form_Resize();
+}
+
+void frmMain::Form_Activate() {
+    firstActivation_ = false;
+    Guarded(QStringLiteral("frmMain.Form_Activate"), [this] {
+        if (hooks.recordDataLayout) hooks.recordDataLayout();
+        if (hooks.setDataDock) hooks.setDataDock(view_.placement);
+    });
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+void frmMain::SetDataFormGeometry(int width, int height) {
+    formWidth_ = width;
+    formHeight_ = height;
+}
+
+void frmMain::SetDataFormPlacement(int placement, bool floating) {
+    placement_ = placement;
+    floating_ = floating;
+}
+
+int frmMain::dataFormWidth() const {
+    if (formWidth_ > 0) return formWidth_;
+    const QScreen* s = screen();
+    return DefaultFormWidth(s ? s->logicalDotsPerInchX() : 96.0);
+}
+
+int frmMain::dataFormHeight() const {
+    return formHeight_ > 0 ? formHeight_ : kDataFormHeight;
+}
+
+void frmMain::Form_Resize() {
+    try {
+        const QSize client = client_->size();
+        if (!LayoutFits(client.width(), client.height())) return;
+        MainLayoutInput in;
+        in.clientWidth = client.width();
+        in.clientHeight = client.height();
+        in.statusBarHeight = status_->height();
+        in.toolsPanelHeight = picTools_->height();
+        in.scanListWidth = kScanListWidth;
+        in.placement = placement_;
+        in.floating = floating_;
+        in.formHeight = dataFormHeight();
+        in.formWidth = dataFormWidth();
+        const MainLayoutResult r = ComputeMainLayout(in);
+        if (!floating_ && frmIndeks_->parentWidget() == client_) frmIndeks_->setGeometry(r.dataForm);
+        lstPics_->setGeometry(r.scanList);
+        Picture2_->setGeometry(r.viewer);
+        if (hooks.placeIconBar) hooks.placeIconBar();
+        picTools_->setGeometry(r.toolsPanel);
+        status_->setGeometry(r.statusBar);
+        status_->update();
+        if (hooks.redrawStatusBar) hooks.redrawStatusBar();
+        if (hooks.repaintViewer)
+            hooks.repaintViewer();
+        else
+            Picture2_->update();
+    } catch (...) {
+        const MeroError e = CurrentError();
+        ShowHandlerError(QStringLiteral("Form_Resize"), e);
+        WriteLayoutLog(e);
+    }
+}
+
+// ---- events ---------------------------------------------------------------------------------
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        Form_Resize();
+        return false;
+    }
+    if (watched == this && subclassed_) return MainWndProc(event);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmMain::MainWndProc(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (firstActivation_) Form_Activate();
+        // With the form in its own window, coming back to the main window puts the keyboard
+        // on the viewer rather than on a box hidden in the other window.
+        if (floating_) {
+            QWidget* f = QApplication::focusWidget();
+            if (!f || (f != this && !isAncestorOf(f))) Picture2_->setFocus();
+        }
+        return false;
+    case QEvent::FocusIn:
+        if (floating_) Picture2_->setFocus();
+        return false;
+    case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(event);
+        const int notches = wheel_.add(we->angleDelta().y());
+        if (notches != 0 && hooks.onMouseWheel) {
+            try {
+                hooks.onMouseWheel(notches, we->globalPosition().toPoint());
+            } catch (...) {
+                Notify(CurrentError().description, QString(), Notifier::Icon::Critical);
+            }
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- timers ---------------------------------------------------------------------------------
+
+void frmMain::ShowSavingIndicator() {
+    shpLED_->show();
+    shpLED_->raise();
+    lblSaving_->show();
+    lblSaving_->raise();
+    tmrLED_->start();
+}
+
+void frmMain::tmrLED_Timer() {
+    Guarded(QStringLiteral("frmMain.tmrLED_Timer"), [this] {
+        tmrLED_->stop();
+        shpLED_->hide();
+        lblSaving_->hide();
+    });
+}
+
+void frmMain::tmrUpdate_Timer() {
+    Guarded(QStringLiteral("frmMain.tmrUpdate_Timer"), [this] {
+        tmrUpdate_->stop();
+        if (hooks.deleteUpdateLeftovers) hooks.deleteUpdateLeftovers();
+    });
+}
+
+// ---- menu handlers of the window ------------------------------------------------------------
+
+void frmMain::mnuPlikZamknij_Click() {
+    Guarded(QStringLiteral("frmMain.mnuPlikZamknij_Click"), [this] { close(); });
+}
+
+void frmMain::mnuPomocO_Click() {
+    Guarded(QStringLiteral("frmMain.mnuPomocO_Click"), [this] {
+        frmAbout about(this);
+        about.exec();
+    });
+}
+
+// ---- closing --------------------------------------------------------------------------------
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void frmMain::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    closing_ = true;
+    const char* where = "frmMain.Form_Unload";
+    // Each step on its own: a failing step must not keep the typed entry from being saved.
+    RunHook(hooks.stopAiBatch, where);
+    RunHook(hooks.dockDataFormBack, where);
+    RunHook(hooks.stopDownload, where);
+    RunHook(hooks.saveImageSettings, where);
+    Guarded(QString::fromLatin1(where), [this] {
+        tmrLED_->stop();
+        tmrUpdate_->stop();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible()) w->close();
+    });
+    if (subclassed_) {
+        removeEventFilter(this);
+        subclassed_ = false;
+    }
+    RunHook(hooks.storeBoxes, where);
+    Guarded(QString::fromLatin1(where), [this] {
+        if (pendingRestart_.isEmpty()) return;
+        const QString path = pendingRestart_;
+        pendingRestart_.clear();
+        LogWrite(QStringLiteral("Ponowne uruchomienie: ") + path);
+        QProcess::startDetached(path,
+                                {QStringLiteral("/po-aktualizacji:") + QString::number(CurrentProcessId())});
+    });
+}
+
+} // namespace mero

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "app/MainLayout.h"
+#include "app/WheelAccumulator.h"
+#include "model/EntryTable.h"
+#include "platform/SettingsStore.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPoint>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace mero {
+
+// The main window: the scan list with the tools panel under it, the scan viewer, the data
+// form and the status bar, the menus, and the run of the program from start to close.
+// The parts shown in it are built in their own files and joined here through the creation
+// functions (Create...) and the hooks below.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Runs the start-up steps (settings, blank entry, fixed geometry, start log line,
+    // folders, view settings, timers). Call once, after the hooks are set, before show().
+    void Load();
+
+    // Work done by other parts of the program. An empty hook is skipped.
+    struct Hooks {
+        // Start-up.
+        std::function<void()> readImageSettings;            // the "Obraz" group
+        std::function<void(UserSettings&)> protectPassword; // a stored password not yet protected
+        std::function<void()> layoutTools;                  // buttons of the tools panel
+        std::function<void()> placeFieldSets;               // the five field-set frames of the form
+        std::function<void()> loadDictionaries;             // dictionaries and the language box
+        std::function<void()> deleteUpdateLeftovers;        // at start and by tmrUpdate
+        std::function<void()> fillTypeLists;                // type list and age-unit boxes
+        std::function<void()> resetViewer;                  // no drag, centre 0.5/0.5, no scan
+        std::function<void()> createIconBar;                // enhancement icon bar on the viewer
+        std::function<void()> updateAiUi;                   // visibility of the AI items
+        // First activation: record the form's designed layout, then apply the placement.
+        std::function<void()> recordDataLayout;
+        std::function<void(int)> setDataDock;
+        // Resize.
+        std::function<void()> placeIconBar;
+        std::function<void()> redrawStatusBar;
+        std::function<void()> repaintViewer;
+        // Whole wheel notches and the pointer's screen position.
+        std::function<void(int, QPoint)> onMouseWheel;
+        // Closing, in this order.
+        std::function<void()> stopAiBatch;
+        std::function<void()> dockDataFormBack;
+        std::function<void()> stopDownload;
+        std::function<void()> saveImageSettings;
+        std::function<void()> storeBoxes;
+    };
+    Hooks hooks;
+
+    // Connects a menu item (by objectName) to its handler and enables it. Errors escaping the
+    // handler are reported under "frmMain." + the item's handler name.
+    void Route(const QString& actionName, std::function<void()> handler);
+    QAction* action(const QString& objectName) const;
+    QMenu* popupMenu() const { return mnuPop_; }
+
+    // The program-wide entries and the current entry.
+    IndexState& indexState() { return state_; }
+    const UserSettings& userSettings() const { return user_; }
+    UserSettings& userSettings() { return user_; }
+    ViewSettings& viewSettings() { return view_; }
+
+    // The child areas.
+    QWidget* scanList() const { return lstPics_; }
+    QWidget* toolsPanel() const { return picTools_; }
+    QWidget* viewer() const { return Picture2_; }
+    QWidget* mainStatus() const { return status_; }
+    QWidget* dataForm() const { return frmIndeks_; }
+    QWidget* clientArea() const { return client_; }
+
+    // The data form's docking as its own layout decides it; 0 means "not set yet".
+    void SetDataFormGeometry(int width, int height);
+    void SetDataFormPlacement(int placement, bool floating);
+    bool dataFormFloating() const { return floating_; }
+    int dataFormPlacement() const { return placement_; }
+    int dataFormWidth() const;
+    int dataFormHeight() const;
+
+    // Lays the window out again (the resize routine).
+    void Form_Resize();
+    // The red lamp and "Zapisywanie..." on the viewer, hidden again by tmrLED.
+    void ShowSavingIndicator();
+    // The program file to start when the window closes (set by the self-update).
+    void SetPendingRestart(const QString& programPath) { pendingRestart_ = programPath; }
+    QString pendingRestart() const { return pendingRestart_; }
+    bool isClosing() const { return closing_; }
+
+    // View menu checks after the current placement, vertical flag and size factor.
+    void UpdateViewMenuChecks();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // One construction point per area; each returns a child of the client area with the
+    // area's objectName. Replace the body to put the real control in.
+    QWidget* CreateScanList();
+    QWidget* CreateToolsPanel();
+    QWidget* CreateViewer();
+    QWidget* CreateStatusBar();
+    QWidget* CreateDataForm();
+
+    void BuildMenus();
+    void BuildPopupMenu();
+    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption);
+    void BuildSavingIndicator();
+
+    bool MainWndProc(QEvent* event);
+    void Form_Activate();
+    void Form_Unload();
+    void mnuPlikZamknij_Click();
+    void mnuPomocO_Click();
+    void tmrLED_Timer();
+    void tmrUpdate_Timer();
+    void RunHook(const std::function<void()>& hook, const char* where);
+
+    IndexState state_;
+    UserSettings user_;
+    ViewSettings view_;
+    WheelAccumulator wheel_;
+
+    QWidget* client_ = nullptr;
+    QWidget* lstPics_ = nullptr;
+    QWidget* picTools_ = nullptr;
+    QWidget* Picture2_ = nullptr;
+    QWidget* status_ = nullptr;
+    QWidget* frmIndeks_ = nullptr;
+    QLabel* shpLED_ = nullptr;
+    QLabel* lblSaving_ = nullptr;
+    QMenu* mnuPop_ = nullptr;
+    QTimer* tmrLED_ = nullptr;
+    QTimer* tmrUpdate_ = nullptr;
+    QHash<QString, QAction*> actions_;
+
+    int placement_ = 0;
+    bool floating_ = false;
+    int formWidth_ = 0;
+    int formHeight_ = 0;
+
+    bool loaded_ = false;
+    bool closing_ = false;
+    bool unloaded_ = false;
+    bool firstActivation_ = false;
+    bool subclassed_ = false;
+    QString pendingRestart_;
+};
+
+} // namespace mero

@@ -1,0 +1,54 @@
+#include "platform/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace mero {
+namespace {
+QString g_dataFolder;
+}
+
+QString ChooseDataFolder(const DataFolderInputs& in) {
+    const QString opt = QStringLiteral("--data-dir");
+    for (qsizetype i = 1; i < in.arguments.size(); ++i) {
+        const QString& a = in.arguments[i];
+        if (a == opt && i + 1 < in.arguments.size() && !in.arguments[i + 1].isEmpty())
+            return in.arguments[i + 1];
+        if (a.startsWith(opt + QLatin1Char('=')) && a.size() > opt.size() + 1) return a.mid(opt.size() + 1);
+    }
+    if (!in.environment.isEmpty()) return in.environment;
+    if (!in.executableDir.isEmpty() && IsWritableFolder(in.executableDir)) return in.executableDir;
+    return in.userDataDir;
+}
+
+DataFolderInputs CurrentDataFolderInputs(const QStringList& arguments) {
+    DataFolderInputs in;
+    in.arguments = arguments;
+    in.environment = qEnvironmentVariable("MERO_DATA_DIR");
+    in.executableDir = QCoreApplication::applicationDirPath();
+    in.userDataDir =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/MERO");
+    return in;
+}
+
+bool IsWritableFolder(const QString& dir) {
+    if (!QFileInfo(dir).isDir()) return false;
+    QTemporaryFile probe(dir + QStringLiteral("/.mero-probe-XXXXXX"));
+    return probe.open();
+}
+
+QString EnterDataFolder(const QString& dir) {
+    QDir().mkpath(dir);
+    QDir::setCurrent(dir);
+    g_dataFolder = QDir::currentPath();
+    return g_dataFolder;
+}
+
+QString DataFolder() {
+    return g_dataFolder.isEmpty() ? QDir::currentPath() : g_dataFolder;
+}
+
+} // namespace mero

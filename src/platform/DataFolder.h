@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace mero {
+
+// Where the program keeps its data (Dane, Skany, Kopia, the log, the dictionary...), in this
+// order: the "--data-dir DIR" (or "--data-dir=DIR") option; the MERO_DATA_DIR environment
+// variable; the executable's folder when it can be written to (portable use); the per-user
+// data folder (~/.local/share/MERO).
+struct DataFolderInputs {
+    QStringList arguments; // the command line, program name first
+    QString environment;   // MERO_DATA_DIR, empty when unset
+    QString executableDir; // the program file's folder
+    QString userDataDir;   // the per-user fallback
+};
+QString ChooseDataFolder(const DataFolderInputs& in);
+
+// The inputs of this process.
+DataFolderInputs CurrentDataFolderInputs(const QStringList& arguments);
+
+// True when a file can be created in `dir` (a read-only mount passes a permission test but
+// fails here).
+bool IsWritableFolder(const QString& dir);
+
+// Creates the folder when missing and makes it the current directory. Failure is not fatal:
+// the program then works in whatever directory it was started from. Gives the absolute path
+// of the folder in force.
+QString EnterDataFolder(const QString& dir);
+
+// The data folder chosen at start (the current directory once EnterDataFolder has run).
+QString DataFolder();
+
+} // namespace mero

@@ -1,0 +1,31 @@
+#include "platform/SingleInstance.h"
+
+namespace mero {
+
+SingleInstance::SingleInstance(const QString& folder)
+    : lock_(std::make_unique<QLockFile>(folder + QStringLiteral("/mero.lock"))) {
+    // Never treat a lock as stale by its age: the program may run for days. A dead owner is
+    // still detected by its process id.
+    lock_->setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance() {
+    release();
+}
+
+bool SingleInstance::tryAcquire() {
+    if (held_) return true;
+    held_ = lock_->tryLock(0);
+    return held_;
+}
+
+void SingleInstance::release() {
+    if (held_) lock_->unlock();
+    held_ = false;
+}
+
+QString SecondInstanceMessage() {
+    return QStringLiteral("Program MERO 2.0 został już wcześniej uruchomiony.");
+}
+
+} // namespace mero

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+namespace mero {
+
+// One running program per data folder: a lock file there, held while the program runs. A lock
+// left behind by a crashed program is recognised (its process is gone) and taken over.
+class SingleInstance {
+public:
+    // `folder` is the data folder; the lock is folder + "/mero.lock".
+    explicit SingleInstance(const QString& folder);
+    ~SingleInstance();
+
+    // True when this process now holds the lock (or already did).
+    bool tryAcquire();
+    bool isHeld() const { return held_; }
+    void release();
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+    bool held_ = false;
+};
+
+// The message box text shown by a second start.
+QString SecondInstanceMessage();
+
+} // namespace mero
