@@ -1,0 +1,102 @@
+#include "net/ServerConfig.h"
+
+#include <QSettings>
+#include <QUrl>
+
+namespace mero {
+
+ServerAddress::ServerAddress(const QString& text) {
+    *this = Parse(text);
+}
+
+ServerAddress ServerAddress::Parse(const QString& text) {
+    ServerAddress a;
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        a.host.clear();
+        return a;
+    }
+    if (!t.contains(QStringLiteral("://"))) t = QStringLiteral("https://") + t;
+    const QUrl url(t, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        a.host.clear();
+        return a;
+    }
+    a.scheme = url.scheme().toLower();
+    if (a.scheme != QStringLiteral("https") && a.scheme != QStringLiteral("http")) {
+        a.host.clear();
+        return a;
+    }
+    a.host = url.host();
+    a.port = url.port(a.scheme == QStringLiteral("http") ? 80 : 443);
+    return a;
+}
+
+QString ServerAddress::ToText() const {
+    QString t = scheme + QStringLiteral("://") + host;
+    const int own = secure() ? 443 : 80;
+    if (port != own) t += QLatin1Char(':') + QString::number(port);
+    return t;
+}
+
+QString ServerSettingKey(ServerRole role) {
+    switch (role) {
+    case ServerRole::Indexing:
+        return QStringLiteral("SerwerMERO");
+    case ServerRole::Portal:
+        return QStringLiteral("Portal");
+    case ServerRole::PortalImages:
+        return QStringLiteral("PortalObrazy");
+    case ServerRole::OldPortal:
+        return QStringLiteral("StaryPortal");
+    case ServerRole::Gemini:
+        return QStringLiteral("Gemini");
+    }
+    return {};
+}
+
+QString ServerEnvVar(ServerRole role) {
+    switch (role) {
+    case ServerRole::Indexing:
+        return QStringLiteral("MERO_INDEX_SERVER");
+    case ServerRole::Portal:
+        return QStringLiteral("MERO_PORTAL_SERVER");
+    case ServerRole::PortalImages:
+        return QStringLiteral("MERO_PORTAL_IMAGE_SERVER");
+    case ServerRole::OldPortal:
+        return QStringLiteral("MERO_OLD_PORTAL_SERVER");
+    case ServerRole::Gemini:
+        return QStringLiteral("MERO_GEMINI_SERVER");
+    }
+    return {};
+}
+
+static QString SettingsPath(const QString& key) {
+    return QString::fromLatin1(kServerSection) + QLatin1Char('/') + key;
+}
+
+ServerAddress ServerFor(ServerRole role) {
+    const QString env = qEnvironmentVariable(ServerEnvVar(role).toLatin1().constData());
+    if (!env.trimmed().isEmpty()) return ServerAddress::Parse(env);
+    const QString stored = QSettings().value(SettingsPath(ServerSettingKey(role))).toString();
+    if (!stored.trimmed().isEmpty()) return ServerAddress::Parse(stored);
+    if (role == ServerRole::Gemini)
+        return ServerAddress::Parse(QStringLiteral("https://generativelanguage.googleapis.com"));
+    return ServerAddress::Parse(QString());
+}
+
+void SetServerSetting(ServerRole role, const QString& text) {
+    QSettings s;
+    if (text.trimmed().isEmpty())
+        s.remove(SettingsPath(ServerSettingKey(role)));
+    else
+        s.setValue(SettingsPath(ServerSettingKey(role)), text.trimmed());
+}
+
+QString ExtraCaFile() {
+    const QString env = qEnvironmentVariable(kCaFileEnvVar);
+    if (!env.trimmed().isEmpty()) return env.trimmed();
+    return QSettings().value(SettingsPath(QString::fromLatin1(kCaFileKey))).toString().trimmed();
+}
+
+} // namespace mero

@@ -1,0 +1,720 @@
+#include "net/WinInetModule.h"
+
+#include "model/modLog.h"
+#include "net/modBusy.h"
+#include "platform/CodePage.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+#include <array>
+
+namespace mero {
+
+namespace {
+
+bool g_strict = false;
+bool g_lastResult = false;
+int g_lastStatus = 0;
+int g_waitUnitMs = kDefaultRetryWaitUnitMs;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// ---- The ANSI byte table ----
+
+struct AnsiTable {
+    std::array<char16_t, 256> toChar{};
+    QHash<char16_t, uchar> toByte;
+    AnsiTable() {
+        for (int b = 0; b < 256; ++b) {
+            const QString s = FromAnsi(QByteArray(1, char(b)));
+            char16_t c = char16_t(b);
+            if (s.size() == 1 && s.at(0) != QChar::ReplacementCharacter && s.at(0).unicode() != 0x1A)
+                c = s.at(0).unicode();
+            if (b == 0x1A) c = 0x1A;
+            toChar[b] = c;
+            toByte.insert(c, uchar(b));
+        }
+    }
+};
+
+const AnsiTable& Ansi() {
+    static const AnsiTable t;
+    return t;
+}
+
+// ---- The TLS configuration of the whole program ----
+
+struct TlsState {
+    bool ready = false;
+    QString caPath;
+    QSslConfiguration config;
+};
+
+TlsState& Tls() {
+    static TlsState t;
+    return t;
+}
+
+QSslConfiguration ProgramTls() {
+    TlsState& t = Tls();
+    const QString path = ExtraCaFile();
+    if (t.ready && path == t.caPath) return t.config;
+    static const QSslConfiguration base = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration cfg = base;
+    cfg.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!path.isEmpty()) {
+        const QList<QSslCertificate> certs = QSslCertificate::fromPath(path, QSsl::Pem);
+        if (certs.isEmpty())
+            LogWrite(QStringLiteral("Nie udało się wczytać certyfikatów CA z pliku ") + path);
+        else
+            cfg.addCaCertificates(certs);
+    }
+    const bool changed = t.ready;
+    t.config = cfg;
+    t.caPath = path;
+    t.ready = true;
+    QSslConfiguration::setDefaultConfiguration(cfg);
+    // Open connections were verified against the old set of authorities.
+    if (changed) ResetConnections();
+    return cfg;
+}
+
+// ---- One exchange ----
+
+enum class WaitStyle { Blocking, Polling };
+
+struct ExchangeResult {
+    bool addressOk = true;
+    bool finished = false;
+    bool timedOut = false;
+    bool gotStatus = false;
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString rawHeaders;  // status line, header lines, empty line
+    QString headerLines; // header lines only
+    QByteArray body;
+};
+
+QUrl BuildUrl(const QString& host, int port, bool secure, const QString& path) {
+    QString text = (secure ? QStringLiteral("https://") : QStringLiteral("http://")) + host;
+    if (port != (secure ? 443 : 80)) text += QLatin1Char(':') + QString::number(port);
+    if (!path.startsWith(QLatin1Char('/'))) text += QLatin1Char('/');
+    text += path;
+    return QUrl(text, QUrl::TolerantMode);
+}
+
+void AddHeaders(QNetworkRequest& req, const QString& headers) {
+    const QStringList lines = headers.split(kCrLf);
+    for (const QString& line : lines) {
+        const int colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 1) continue;
+        const QString name = line.left(colon).trimmed();
+        const QString value = line.mid(colon + 1).trimmed();
+        if (name.isEmpty()) continue;
+        req.setRawHeader(ToAnsi(name), ToAnsi(value));
+    }
+}
+
+ExchangeResult Exchange(const QString& host, int port, bool secure, const QString& method,
+                        const QString& path, const QString& version, const QString& headers,
+                        const RequestBody& body, int timeoutMs, WaitStyle style) {
+    ExchangeResult r;
+    const QUrl url = BuildUrl(host, port, secure, path);
+    if (host.trimmed().isEmpty() || !url.isValid() || port <= 0 || port > 65535) {
+        r.addressOk = false;
+        return r;
+    }
+    QNetworkRequest req(url);
+    if (secure) req.setSslConfiguration(ProgramTls());
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    req.setRawHeader("User-Agent", "zorva");
+    AddHeaders(req, headers);
+
+    const QByteArray wire = body.wireBytes();
+    QNetworkAccessManager& nam = NetworkManager();
+    QNetworkReply* reply = nullptr;
+    if (method == QStringLiteral("GET") && wire.isEmpty())
+        reply = nam.get(req);
+    else
+        reply = nam.sendCustomRequest(req, method.toLatin1(), wire);
+
+    QEventLoop loop;
+    QTimer stall; // blocking: no progress for the time-out ends the exchange
+    stall.setSingleShot(true);
+    QTimer poll; // polling: every 15 ms, the whole exchange at most 4 x time-out
+    QElapsedTimer clock;
+    clock.start();
+
+    auto abortForTime = [&] {
+        if (reply->isFinished()) return;
+        r.timedOut = true;
+        reply->abort();
+    };
+    auto progress = [&] {
+        if (style == WaitStyle::Blocking && timeoutMs > 0) stall.start(timeoutMs);
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        r.body += reply->readAll();
+        progress();
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, progress);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, progress);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, progress);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&stall, &QTimer::timeout, &loop, abortForTime);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (timeoutMs > 0 && clock.elapsed() > 4LL * timeoutMs) {
+            abortForTime();
+            return;
+        }
+        BusyTick();
+    });
+    if (style == WaitStyle::Blocking) {
+        progress();
+    } else {
+        poll.start(15);
+    }
+    if (!reply->isFinished()) loop.exec();
+    stall.stop();
+    poll.stop();
+
+    r.finished = true;
+    if (reply->isOpen()) r.body += reply->readAll();
+    r.error = reply->error();
+    const QVariant sc = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (sc.isValid()) {
+        r.gotStatus = true;
+        r.status = sc.toInt();
+        QString lines;
+        const auto pairs = reply->rawHeaderPairs();
+        for (const auto& p : pairs)
+            lines += FromAnsi(p.first) + QStringLiteral(": ") + FromAnsi(p.second) + kCrLf;
+        r.headerLines = lines + kCrLf;
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        r.rawHeaders = version + QLatin1Char(' ') + QString::number(r.status) +
+                       (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason) + kCrLf + lines + kCrLf;
+    }
+    reply->deleteLater();
+    return r;
+}
+
+// The WinINet error number that matches a failed exchange.
+int ErrorCode(const ExchangeResult& r) {
+    if (r.timedOut) return 12002;
+    switch (r.error) {
+    case QNetworkReply::TimeoutError:
+        return 12002;
+    case QNetworkReply::HostNotFoundError:
+        return 12007;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return 12029;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+        return 12030;
+    case QNetworkReply::SslHandshakeFailedError:
+        return 12175;
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return 12152;
+    case QNetworkReply::OperationCanceledError:
+        return 12017;
+    default:
+        return 12004;
+    }
+}
+
+QString ErrorDescription(int code) {
+    switch (code) {
+    case 12002:
+        return QStringLiteral("przekroczony czas oczekiwania");
+    case 12007:
+        return QStringLiteral("nie znaleziono serwera (DNS)");
+    case 12029:
+        return QStringLiteral("nie można nawiązać połączenia");
+    case 12030:
+        return QStringLiteral("połączenie przerwane");
+    case 12031:
+        return QStringLiteral("połączenie zresetowane przez serwer");
+    case 12152:
+        return QStringLiteral("nieprawidłowa odpowiedź serwera");
+    case 12157:
+    case 12175:
+        return QStringLiteral("błąd SSL/TLS");
+    default:
+        return QStringLiteral("błąd WinInet");
+    }
+}
+
+// Qt reports an answer with a status of 400 or more as an error of the content or server
+// group; that is an answer, not a failed exchange.
+bool IsAnswerError(QNetworkReply::NetworkError e) {
+    const int n = int(e);
+    return n == 0 || (n >= 201 && n <= 299) || (n >= 401 && n <= 499);
+}
+
+struct StrictScope {
+    StrictScope() { g_strict = true; }
+    ~StrictScope() { g_strict = false; }
+    StrictScope(const StrictScope&) = delete;
+    StrictScope& operator=(const StrictScope&) = delete;
+};
+
+bool RequestTo(const QString& label, const ServerAddress& server, const QString& method, const QString& path,
+               const QString& headers, const RequestBody& body, int timeoutMs, bool imageExpected,
+               int attempts, QByteArray& outBody, qint64& outLength) {
+    return HttpRequest(label, server.host, server.port, server.secure(), method, path,
+                       QStringLiteral("HTTP/1.1"), headers, body, timeoutMs, imageExpected, attempts, outBody,
+                       outLength);
+}
+
+} // namespace
+
+// ---- RequestBody ----
+
+QByteArray RequestBody::wireBytes() const {
+    return isText_ ? ByteTextBytes(text_) : bytes_;
+}
+
+// ---- Byte texts ----
+
+QChar AnsiChar(uchar byte) {
+    return QChar(Ansi().toChar[byte]);
+}
+
+uchar AnsiCode(QChar c) {
+    return Ansi().toByte.value(c.unicode(), uchar('?'));
+}
+
+QByteArray ByteTextBytes(const QString& text) {
+    QByteArray out;
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = char(AnsiCode(text.at(i)));
+    return out;
+}
+
+QString BytesToText(const QByteArray& body, qint64 length, qint64 max) {
+    if (length <= 0 || max <= 0) return {};
+    const qint64 n = std::min({length, max, qint64(body.size())});
+    QString out;
+    out.resize(n);
+    const auto& t = Ansi().toChar;
+    for (qint64 i = 0; i < n; ++i)
+        out[i] = QChar(t[uchar(body.at(i))]);
+    return out;
+}
+
+QString BytesToText(const QByteArray& body) {
+    return BytesToText(body, body.size(), body.size());
+}
+
+QString Utf8ByteText(const QString& text) {
+    if (text.isEmpty()) return {};
+    return BytesToText(text.toUtf8());
+}
+
+QString UrlEncodeBytes(const QString& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(text.size() * 3);
+    for (const QChar c : text) {
+        const uchar b = AnsiCode(c);
+        if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
+            out += QLatin1Char(char(b));
+        } else {
+            out += QLatin1Char('%');
+            out += QLatin1Char(hex[b >> 4]);
+            out += QLatin1Char(hex[b & 15]);
+        }
+    }
+    return out;
+}
+
+QString Utf8FromByteText(const QString& text) {
+    if (text.isEmpty()) return {};
+    return QString::fromUtf8(ByteTextBytes(text));
+}
+
+QString Utf8OrAnsi(const QString& text) {
+    const QByteArray bytes = ByteTextBytes(text);
+    QStringDecoder dec(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = dec.decode(bytes);
+    if (dec.hasError()) return text;
+    return decoded;
+}
+
+// ---- Log helpers ----
+
+QString BodySizeNote(const RequestBody& body) {
+    if (body.isEmpty()) return {};
+    return QStringLiteral(" (wysylane ") + QString::number(body.size()) + QStringLiteral(" B)");
+}
+
+QString MaskPassword(const QString& url) {
+    const int at = url.indexOf(QStringLiteral("pass="), 0, Qt::CaseInsensitive);
+    if (at < 0) return url;
+    const int start = at + 5;
+    const int amp = url.indexOf(QLatin1Char('&'), start);
+    return url.left(start) + QStringLiteral("***") + (amp < 0 ? QString() : url.mid(amp));
+}
+
+QString GetHeaderValue(const QString& headers, const QString& name) {
+    const QString all = kCrLf + headers;
+    const int at = all.indexOf(kCrLf + name + QLatin1Char(':'), 0, Qt::CaseInsensitive);
+    if (at < 0) return {};
+    const int start = at + 2 + name.size() + 1;
+    int end = all.indexOf(kCrLf, start);
+    if (end < 0) end = all.size();
+    return all.mid(start, end - start).trimmed();
+}
+
+QString FlattenForLog(const QString& text, int max) {
+    QString s = text;
+    s.remove(QChar(0));
+    s.replace(kCrLf, QStringLiteral(" | "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    if (s.size() > max) s = s.left(max) + QStringLiteral("...");
+    return s;
+}
+
+QString HexDump(const QByteArray& body, qint64 length, int max) {
+    const qint64 n = std::max<qint64>(0, std::min({length, qint64(max), qint64(body.size())}));
+    QString out;
+    out.reserve(n * 3);
+    for (qint64 i = 0; i < n; ++i)
+        out += QStringLiteral("%1 ").arg(uchar(body.at(i)), 2, 16, QLatin1Char('0')).toUpper();
+    return out;
+}
+
+QString CheckResponse(int status, const QByteArray& body, qint64 length, bool imageExpected) {
+    if (status != 200) return QStringLiteral("status HTTP ") + QString::number(status);
+    if (length <= 0) return QStringLiteral("pusta odpowiedź");
+    const qint64 n = std::min(length, qint64(body.size()));
+    if (imageExpected) {
+        const auto b = [&](int i) { return uchar(body.at(i)); };
+        if (n >= 4 && ((b(0) == 0xFF && b(1) == 0xD8) ||
+                       (b(0) == 0x89 && b(1) == 0x50 && b(2) == 0x4E && b(3) == 0x47) ||
+                       (b(0) == 0x47 && b(1) == 0x49 && b(2) == 0x46)))
+            return {};
+        return QStringLiteral("odpowiedź nie jest obrazem");
+    }
+    // The markers are ASCII and no character of the code page folds to an ASCII letter, so
+    // an ASCII-only case fold of the bytes finds exactly what a search of the text would.
+    const QByteArray folded = body.left(n).toLower();
+    if (folded.contains("incapsula incident")) return QStringLiteral("strona blokady Incapsula");
+    if (n < 10000 && folded.contains("_incapsula_resource")) return QStringLiteral("wyzwanie Incapsula (JS)");
+    return {};
+}
+
+QString WinInetErrorText(int code) {
+    return QString::number(code) + QStringLiteral(" (") + ErrorDescription(code) + QLatin1Char(')');
+}
+
+// ---- Transports ----
+
+bool WinInetSend(const QString& host, int port, bool secure, const QString& method, const QString& path,
+                 const QString& version, const QString& headers, const RequestBody& body, int timeoutMs,
+                 int& status, QString& outHeaders, QByteArray& outBody, qint64& outLength, QString& error) {
+    status = 0;
+    outHeaders.clear();
+    outBody.clear();
+    outLength = 0;
+    error.clear();
+    const ExchangeResult r =
+        Exchange(host, port, secure, method, path, version, headers, body, timeoutMs, WaitStyle::Blocking);
+    if (!r.addressOk) {
+        error = QStringLiteral("InternetConnect: ") + WinInetErrorText(12005);
+        return false;
+    }
+    if (r.gotStatus) {
+        status = r.status;
+        // The raw header block is read into a buffer of 8192 characters; longer ones are lost.
+        if (r.rawHeaders.size() <= 8192) outHeaders = r.rawHeaders;
+    }
+    outBody = r.body;
+    outLength = r.body.size();
+    if (r.timedOut || !r.gotStatus || !IsAnswerError(r.error)) {
+        const QString step =
+            r.gotStatus ? QStringLiteral("InternetReadFile") : QStringLiteral("HttpSendRequest");
+        error = step + QStringLiteral(": ") + WinInetErrorText(ErrorCode(r));
+        return false;
+    }
+    return true;
+}
+
+bool WinHttpSend(const QString& host, int port, bool secure, const QString& method, const QString& path,
+                 const QString& headers, const RequestBody& body, int timeoutMs, int& status,
+                 QString& outHeaders, QByteArray& outBody, qint64& outLength, QString& error) {
+    status = 0;
+    outHeaders.clear();
+    outBody.clear();
+    outLength = 0;
+    error.clear();
+    const ExchangeResult r = Exchange(host, port, secure, method, path, QStringLiteral("HTTP/1.1"), headers,
+                                      body, timeoutMs, WaitStyle::Polling);
+    if (!r.addressOk) {
+        error = QStringLiteral("WinHTTP: ") + ErrorDescription(12005) + QStringLiteral(" (0x80072EE5)");
+        return false;
+    }
+    if (r.timedOut) {
+        error = QStringLiteral("WinHTTP: przekroczony czas oczekiwania");
+        return false;
+    }
+    if (!r.gotStatus || !IsAnswerError(r.error)) {
+        const int code = ErrorCode(r);
+        error = QStringLiteral("WinHTTP: ") + ErrorDescription(code) + QStringLiteral(" (0x") +
+                QString::number(0x80070000u | unsigned(code), 16).toUpper() + QLatin1Char(')');
+        return false;
+    }
+    status = r.status;
+    outHeaders = r.headerLines;
+    outBody = r.body;
+    outLength = r.body.size();
+    return true;
+}
+
+// ---- The request ----
+
+bool HttpRequest(const QString& label, const QString& host, int port, bool secure, const QString& method,
+                 const QString& path, const QString& version, const QString& headers, const RequestBody& body,
+                 int timeoutMs, bool imageExpected, int attempts, QByteArray& outBody, qint64& outLength) {
+    QString url;
+    try {
+        url = MaskPassword((secure ? QStringLiteral("https://") : QStringLiteral("http://")) + host +
+                           (path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + path);
+        outBody.clear();
+        outLength = 0;
+        int finalStatus = 0;
+        for (int i = 1; i <= attempts; ++i) {
+            if (i > 1) WaitMs((i - 1) * g_waitUnitMs);
+            LogWrite(label + QStringLiteral(" [") + QString::number(i) + QLatin1Char('/') +
+                     QString::number(attempts) + QStringLiteral("] ") + method + QLatin1Char(' ') + url +
+                     BodySizeNote(body));
+            QElapsedTimer t;
+            t.start();
+            int status = 0;
+            QString rh;
+            QString error;
+            const bool ok = IsBusy() ? WinHttpSend(host, port, secure, method, path, headers, body, timeoutMs,
+                                                   status, rh, outBody, outLength, error)
+                                     : WinInetSend(host, port, secure, method, path, version, headers, body,
+                                                   timeoutMs, status, rh, outBody, outLength, error);
+            const QString elapsed = QString::number(t.elapsed()) + QStringLiteral(" ms");
+            finalStatus = status;
+            if (!ok) {
+                LogWrite(QStringLiteral("  <- BŁĄD: ") + error + QStringLiteral(", ") + elapsed);
+                continue;
+            }
+            LogWrite(QStringLiteral("  <- HTTP ") + QString::number(status) + QStringLiteral(", ") +
+                     QString::number(outLength) + QStringLiteral(" B, ") +
+                     GetHeaderValue(rh, QStringLiteral("Content-Type")) + QStringLiteral(", ") + elapsed);
+            const QString verdict = CheckResponse(status, outBody, outLength, imageExpected);
+            if (verdict.isEmpty()) {
+                g_lastStatus = status;
+                return true;
+            }
+            LogWrite(QStringLiteral("  <- ODRZUCONE: ") + verdict);
+            LogWrite(QStringLiteral("     nagłówki: ") + FlattenForLog(rh, 1500));
+            if (imageExpected) LogWrite(QStringLiteral("     początek: ") + HexDump(outBody, outLength, 16));
+            LogWrite(QStringLiteral("     treść: ") +
+                     FlattenForLog(BytesToText(outBody, outLength, 600), 600));
+            if (status == 404) break;
+        }
+        LogWrite(QStringLiteral("  ") + label + QStringLiteral(": NIEPOWODZENIE - ") + url);
+        g_lastStatus = finalStatus;
+        return false;
+    } catch (...) {
+        const MeroError e = CurrentError();
+        LogWrite(QStringLiteral("  ") + label + QStringLiteral(": błąd ") + QString::number(e.number) +
+                 QStringLiteral(" (") + e.description + QStringLiteral(") - ") + url);
+        g_lastStatus = 0;
+        return false;
+    }
+}
+
+// ---- Module-wide values ----
+
+bool StrictCertificates() {
+    return g_strict;
+}
+bool LastRequestResult() {
+    return g_lastResult;
+}
+int LastHttpStatus() {
+    return g_lastStatus;
+}
+void SetRetryWaitUnitMs(int ms) {
+    g_waitUnitMs = std::max(0, ms);
+}
+int RetryWaitUnitMs() {
+    return g_waitUnitMs;
+}
+
+QNetworkAccessManager& NetworkManager() {
+    static QPointer<QNetworkAccessManager> nam;
+    if (!nam) {
+        nam = new QNetworkAccessManager(QCoreApplication::instance());
+        // Redirects never go from HTTPS to plain HTTP.
+        nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return *nam;
+}
+
+void ResetConnections() {
+    QNetworkAccessManager& nam = NetworkManager();
+    nam.clearConnectionCache();
+    nam.clearAccessCache();
+}
+
+// ---- Wrappers ----
+
+QString FormHeaders() {
+    return QStringLiteral("Accept-Language: en\r\nConnection: Keep-Alive\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\n");
+}
+
+QString ServerLogin(const QString& body) {
+    QByteArray out;
+    qint64 len = 0;
+    g_lastResult =
+        RequestTo(QStringLiteral("Logowanie"), ServerFor(ServerRole::Indexing), QStringLiteral("POST"),
+                  QStringLiteral("mero/login.php"), FormHeaders(), body, 40000, false, 2, out, len);
+    return BytesToText(out, len, len);
+}
+
+QString ServerGet(const QString& path) {
+    QByteArray out;
+    qint64 len = 0;
+    g_lastResult = RequestTo(QStringLiteral("MERO"), ServerFor(ServerRole::Indexing), QStringLiteral("GET"),
+                             path, QString(), RequestBody(), 20000, false, 2, out, len);
+    return g_lastResult ? BytesToText(out, len, len) : QString();
+}
+
+QString ServerGetStrict(const QString& path) {
+    StrictScope strict;
+    return ServerGet(path);
+}
+
+QString ServerPost(const QString& path, const QString& body) {
+    QByteArray out;
+    qint64 len = 0;
+    g_lastResult = RequestTo(QStringLiteral("MERO"), ServerFor(ServerRole::Indexing), QStringLiteral("POST"),
+                             path, FormHeaders(), body, 40000, false, 2, out, len);
+    return g_lastResult ? BytesToText(out, len, len) : QString();
+}
+
+bool DownloadUpdateFile(const QString& path, QByteArray& outBody, qint64& outLength) {
+    StrictScope strict;
+    g_lastResult =
+        RequestTo(QStringLiteral("Aktualizacja"), ServerFor(ServerRole::Indexing), QStringLiteral("GET"),
+                  path, QString(), RequestBody(), 60000, false, 2, outBody, outLength);
+    return g_lastResult;
+}
+
+QString MakeMultipartBoundary() {
+    return QStringLiteral("----MERO") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+           QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'));
+}
+
+QByteArray BuildMultipartBody(const QString& boundary, const QString& fileName, const RequestBody& content,
+                              const QStringList& fields) {
+    QByteArray body;
+    body.reserve(1024);
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        body += ToAnsi(QStringLiteral("--") + boundary + kCrLf +
+                       QStringLiteral("Content-Disposition: form-data; name=\"") + fields.at(i) +
+                       QStringLiteral("\"") + kCrLf + kCrLf);
+        body += fields.at(i + 1).toUtf8();
+        body += "\r\n";
+    }
+    body += ToAnsi(QStringLiteral("--") + boundary + kCrLf +
+                   QStringLiteral("Content-Disposition: form-data; name=\"file\"; filename=\"") + fileName +
+                   QStringLiteral("\"") + kCrLf + QStringLiteral("Content-Type: application/octet-stream") +
+                   kCrLf + kCrLf);
+    body += content.wireBytes();
+    body += ToAnsi(kCrLf + QStringLiteral("--") + boundary + QStringLiteral("--") + kCrLf);
+    return body;
+}
+
+QString UploadMultipart(const QString& path, const QString& fileName, const RequestBody& content,
+                        const QStringList& fields) {
+    const QString boundary = MakeMultipartBoundary();
+    const QByteArray body = BuildMultipartBody(boundary, fileName, content, fields);
+    QByteArray out;
+    qint64 len = 0;
+    g_lastResult =
+        RequestTo(QStringLiteral("Eksport"), ServerFor(ServerRole::Indexing), QStringLiteral("POST"), path,
+                  QStringLiteral("Content-Type: multipart/form-data; boundary=") + boundary + kCrLf, body,
+                  60000, false, 1, out, len);
+    return g_lastResult ? BytesToText(out, len, len) : QString();
+}
+
+bool HttpsRequestStrict(const QString& label, const ServerAddress& server, const QString& method,
+                        const QString& path, const QString& headers, const RequestBody& body, int timeoutMs,
+                        QByteArray& outBody, qint64& outLength) {
+    StrictScope strict;
+    g_lastResult =
+        RequestTo(label, server, method, path, headers, body, timeoutMs, false, 1, outBody, outLength);
+    return g_lastResult;
+}
+
+QByteArray DownloadImage(const ServerAddress& server, const QString& path) {
+    QByteArray out;
+    qint64 len = 0;
+    g_lastResult =
+        RequestTo(QStringLiteral("Skan"), server, QStringLiteral("GET"), path,
+                  QStringLiteral("Connection: Keep-Alive\r\n"), RequestBody(), 30000, true, 6, out, len);
+    if (out.isEmpty()) return QByteArray(1, '\0');
+    return out;
+}
+
+QByteArray DownloadPortalImage(const QString& path) {
+    return DownloadImage(ServerFor(ServerRole::PortalImages), path);
+}
+
+QByteArray DownloadOldPortalImage(const QString& path) {
+    return DownloadImage(ServerFor(ServerRole::OldPortal), path);
+}
+
+QString FetchPage(const ServerAddress& server, const QString& method, const QString& path) {
+    QByteArray out;
+    qint64 len = 0;
+    g_lastResult = RequestTo(QStringLiteral("Strona"), server, method, path, FormHeaders(), RequestBody(),
+                             40000, false, 6, out, len);
+    return BytesToText(out, len, len);
+}
+
+QString GetPortalPage(const QString& path) {
+    return FetchPage(ServerFor(ServerRole::Portal), QStringLiteral("GET"), path);
+}
+
+QString PostOldPortalPage(const QString& path) {
+    return FetchPage(ServerFor(ServerRole::OldPortal), QStringLiteral("POST"), path);
+}
+
+} // namespace mero

@@ -1,0 +1,124 @@
+#include "DemoState.h"
+
+#include <charconv>
+#include <set>
+#include <sstream>
+
+namespace demo {
+
+namespace {
+
+bool ToInt(const std::string& v, int& out) {
+    const char* end = v.data() + v.size();
+    auto [p, ec] = std::from_chars(v.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool ToFlag(const std::string& v, bool hasValue) {
+    return !hasValue || (v != "0" && v != "false" && v != "no");
+}
+
+const std::set<std::string>& ValueOptions() {
+    static const std::set<std::string> names = {
+        "dir",   "port",      "users",           "delay-ms",       "statuses",      "challenge-page", "only",
+        "alert", "regex-ids", "regex-pages-num", "regex-pictures", "offer-version", "offer-file",     "cert"};
+    return names;
+}
+
+} // namespace
+
+bool OptionTakesValue(const std::string& name) {
+    return ValueOptions().count(name) > 0;
+}
+
+bool ApplyOption(Settings& s, const std::string& name, const std::string& value, bool hasValue,
+                 std::string& error) {
+    Misbehaviour& m = s.misbehaviour;
+    int n = 0;
+    if (OptionTakesValue(name) && !hasValue) return error = "--" + name + " needs a value", false;
+    if (name == "dir") {
+        s.dataDir = value;
+    } else if (name == "port") {
+        if (!ToInt(value, n) || n < 0 || n > 65535) return error = "bad port: " + value, false;
+        s.port = n;
+    } else if (name == "users") {
+        s.usersFile = value;
+    } else if (name == "cert") {
+        if (value != "good" && value != "wrong-name" && value != "expired")
+            return error = "--cert takes good, wrong-name or expired", false;
+        s.certMode = value;
+    } else if (name == "wrong-name-cert") {
+        s.certMode = ToFlag(value, hasValue) ? "wrong-name" : "good";
+    } else if (name == "expired-cert") {
+        s.certMode = ToFlag(value, hasValue) ? "expired" : "good";
+    } else if (name == "delay-ms") {
+        if (!ToInt(value, n) || n < 0 || n > 600000) return error = "bad delay: " + value, false;
+        m.delayMs = n;
+    } else if (name == "statuses") {
+        m.statuses.clear();
+        std::stringstream ss(value);
+        std::string item;
+        while (std::getline(ss, item, ',')) {
+            if (item.empty()) continue;
+            if (!ToInt(item, n) || n < 100 || n > 599) return error = "bad status: " + item, false;
+            m.statuses.push_back(n);
+        }
+    } else if (name == "empty-body") {
+        m.emptyBody = ToFlag(value, hasValue);
+    } else if (name == "blocking-page") {
+        m.blockingPage = ToFlag(value, hasValue);
+    } else if (name == "challenge-page") {
+        if (!ToInt(value, n) || n < 0 || n > 10000000) return error = "bad size: " + value, false;
+        m.challengePageSize = n;
+    } else if (name == "long-headers") {
+        m.longHeaders = ToFlag(value, hasValue);
+    } else if (name == "only") {
+        m.only = value;
+    } else if (name == "reset") {
+        m = Misbehaviour();
+    } else if (name == "alert") {
+        s.alert = value;
+    } else if (name == "regex-ids") {
+        s.regexIds = value;
+    } else if (name == "regex-pages-num") {
+        s.regexPagesNum = value;
+    } else if (name == "regex-pictures") {
+        s.regexPictures = value;
+    } else if (name == "offer-version") {
+        s.offerVersion = value;
+    } else if (name == "offer-file") {
+        s.offerFile = value;
+    } else if (name == "upload-no-md5") {
+        s.uploadNoMd5 = ToFlag(value, hasValue);
+    } else {
+        return error = "unknown option --" + name, false;
+    }
+    return true;
+}
+
+std::string UsageText() {
+    return "usage: mero-demo-server [options]\n"
+           "  --dir DIR              data folder: certificates, users.txt, uploads/, downloads/, www/\n"
+           "                         (default ./demo-server-data)\n"
+           "  --port N               port on 127.0.0.1; 0 = any free port (default 0)\n"
+           "  --users FILE           users file, lines user:password (default DIR/users.txt)\n"
+           "  --cert good|wrong-name|expired, --wrong-name-cert, --expired-cert\n"
+           "                         which server certificate to present\n"
+           "  --alert TEXT           an Alert line in every successful login answer\n"
+           "  --regex-ids P, --regex-pages-num P, --regex-pictures P   portal patterns sent at login\n"
+           "  --offer-version V      version offered by downloads/wersja.json (default 2.0.19)\n"
+           "  --offer-file NAME      file in DIR/downloads named by wersja.json (size and MD5 computed)\n"
+           "  --upload-no-md5        upload answers leave the MD5 out\n"
+           "misbehaviour (also settable at run time: POST /_demo/config with the same names):\n"
+           "  --delay-ms N           wait N ms before every answer\n"
+           "  --statuses S1,S2,...   answer the next requests with these statuses, one each (200 = normal)\n"
+           "  --empty-body           answer 200 with an empty body\n"
+           "  --blocking-page        answer with a blocking page\n"
+           "  --challenge-page N     answer with a challenge page of exactly N bytes\n"
+           "  --long-headers         add answer headers longer than 8192 characters\n"
+           "  --only PREFIX          misbehave only for paths that begin with PREFIX\n"
+           "  reset=1 (run time)     clears every misbehaviour\n"
+           "The port is printed on standard output as \"LISTENING <port>\" once the server listens.\n";
+}
+
+} // namespace demo
