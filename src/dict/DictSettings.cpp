@@ -1,22 +1,17 @@
 #include "dict/DictSettings.h"
 
-#include <QSettings>
+#include "platform/SettingsStore.h"
 
 namespace mero {
 
 QString ReadDictSetting(const QString& section, const QString& key, const QString& defaultValue) {
-    QSettings s;
-    return s.value(section + QLatin1Char('/') + key, defaultValue).toString();
+    return GetSetting(section, key, defaultValue);
 }
 
 void WriteDictSetting(const QString& section, const QString& key, const QString& value) {
-    QSettings s;
-    s.setValue(section + QLatin1Char('/') + key, value);
+    SaveSetting(section, key, value);
 }
 
-bool AutoFillEnabled() {
-    return ReadDictSetting(QStringLiteral("Settings"), QStringLiteral("AutoFill"), QStringLiteral("1"))
-               .trimmed() == QLatin1String("1");
-}
+bool AutoFillEnabled() { return GetSettingFlag(QStringLiteral("Settings"), QStringLiteral("AutoFill")); }
 
 } // namespace mero
