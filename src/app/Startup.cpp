@@ -1,7 +1,10 @@
 #include "app/Startup.h"
 
 #include "app/AppVersion.h"
+#include "model/Notifier.h"
+#include "platform/Process.h"
 #include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
 
 #include <QDir>
 
@@ -14,6 +17,18 @@ qint64 UpdateRestartPid(const QStringList& arguments) {
         if (at >= 0) return qint64(ParseLeadingNumber(a.mid(at + sw.size())));
     }
     return -1;
+}
+
+bool PassSingleInstance(SingleInstance& lock, const QStringList& arguments, int waitMs) {
+    const qint64 oldPid = UpdateRestartPid(arguments);
+    if (oldPid >= 0) {
+        WaitForProcessEnd(oldPid, waitMs);
+        lock.tryAcquire();
+        return true;
+    }
+    if (lock.tryAcquire()) return true;
+    Notify(SecondInstanceMessage(), QStringLiteral("MERO"), Notifier::Icon::Critical);
+    return false;
 }
 
 QString StartLogLine() {

@@ -12,6 +12,15 @@ qint64 UpdateRestartPid(const QStringList& arguments);
 // How long a restarted program waits for the one that started it.
 inline constexpr int kUpdateWaitMs = 20000;
 
+class SingleInstance;
+
+// The single-instance step of the start. Started by the self-update ("/po-aktualizacji:" +
+// pid), waits until the old program has ended or `waitMs` have passed and goes on without the
+// test (taking the lock over when it is free). Otherwise, when another program holds the lock,
+// shows "Program MERO 2.0 został już wcześniej uruchomiony." and gives false: the caller ends
+// without touching any file or setting.
+bool PassSingleInstance(SingleInstance& lock, const QStringList& arguments, int waitMs = kUpdateWaitMs);
+
 // The start log line "=== Start MERO " + AppVer + " ===".
 QString StartLogLine();
 

@@ -5,11 +5,9 @@
 #include "app/ui/MessageBoxNotifier.h"
 #include "app/ui/frmMain.h"
 #include "platform/DataFolder.h"
-#include "platform/Process.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace mero {
 
@@ -20,19 +18,14 @@ int RunMero(QApplication& app) {
     // All relative paths of the program depend on this.
     const QString folder = EnterDataFolder(ChooseDataFolder(CurrentDataFolderInputs(app.arguments())));
 
+    MessageBoxNotifier notifier;
+    SetNotifier(&notifier);
     SingleInstance instance(folder);
-    const qint64 oldPid = UpdateRestartPid(app.arguments());
-    if (oldPid >= 0) {
-        // Restarted by the self-update: let the old program finish, then take over its lock.
-        WaitForProcessEnd(oldPid, kUpdateWaitMs);
-        instance.tryAcquire();
-    } else if (!instance.tryAcquire()) {
-        QMessageBox::critical(nullptr, QStringLiteral("MERO"), SecondInstanceMessage());
+    if (!PassSingleInstance(instance, app.arguments())) {
+        SetNotifier(nullptr);
         return 0;
     }
 
-    MessageBoxNotifier notifier;
-    SetNotifier(&notifier);
     int rc = 0;
     {
         frmMain w;

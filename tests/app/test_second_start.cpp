@@ -1,0 +1,99 @@
+#include "app/Startup.h"
+#include "platform/SingleInstance.h"
+#include "RecordingNotifier.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace mero;
+
+namespace {
+
+QStringList Contents(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST(SecondStart, IsToldThatTheProgramRunsAndTouchesNothing) {
+    QTemporaryDir data;
+    test::RecordingNotifier notes;
+    SingleInstance running(data.path());
+    ASSERT_TRUE(running.tryAcquire());
+
+    SingleInstance second(data.path());
+    EXPECT_FALSE(PassSingleInstance(second, {"mero"}));
+    ASSERT_EQ(notes.calls.size(), 1);
+    EXPECT_EQ(notes.calls[0].text, "Program MERO 2.0 został już wcześniej uruchomiony.");
+    EXPECT_EQ(notes.calls[0].title, "MERO");
+    EXPECT_EQ(notes.calls[0].icon, Notifier::Icon::Critical);
+    EXPECT_EQ(Contents(data.path()), QStringList({"mero.lock"}));
+
+    // Without a running program the start goes on and holds the lock.
+    running.release();
+    EXPECT_TRUE(PassSingleInstance(second, {"mero"}));
+    EXPECT_TRUE(second.isHeld());
+    EXPECT_EQ(notes.calls.size(), 1);
+}
+
+TEST(SecondStart, AfterAnUpdateWaitsForTheOldProgramAndSkipsTheTest) {
+    QTemporaryDir data;
+    test::RecordingNotifier notes;
+    SingleInstance old(data.path());
+    ASSERT_TRUE(old.tryAcquire());
+
+    // The old process is already gone: at once.
+    QProcess gone;
+    gone.start("true");
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 gonePid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    SingleInstance restarted(data.path());
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(PassSingleInstance(restarted, {"mero", "/po-aktualizacji:" + QString::number(gonePid)}, 20000));
+    EXPECT_LT(t.elapsed(), 1000);
+
+    // Still alive: waits for the limit, then starts anyway.
+    QProcess alive;
+    alive.start("sleep", {"30"});
+    ASSERT_TRUE(alive.waitForStarted());
+    SingleInstance again(data.path());
+    t.restart();
+    EXPECT_TRUE(PassSingleInstance(again, {"mero", "/PO-AKTUALIZACJI:" + QString::number(alive.processId())}, 500));
+    EXPECT_GE(t.elapsed(), 500);
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_TRUE(notes.calls.isEmpty());
+    alive.kill();
+    alive.waitForFinished();
+}
+
+TEST(SecondStart, TheProgramItselfWritesNoFileAndNoSetting) {
+    const QString program = QCoreApplication::applicationDirPath() + "/../mero";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    QTemporaryDir data;
+    QTemporaryDir home;
+    SingleInstance running(data.path());
+    ASSERT_TRUE(running.tryAcquire());
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    env.insert("XDG_DATA_HOME", home.path() + "/data");
+    env.remove("MERO_DATA_DIR");
+    second.setProcessEnvironment(env);
+    second.start(program, {"--data-dir", data.path()});
+    ASSERT_TRUE(second.waitForStarted());
+    // It stops at its message box (nobody answers it here) or ends; either way nothing is written.
+    second.waitForFinished(3000);
+    second.kill();
+    second.waitForFinished();
+    EXPECT_EQ(Contents(data.path()), QStringList({"mero.lock"}));
+    EXPECT_EQ(Contents(home.path()), QStringList());
+}
