@@ -1,6 +1,6 @@
+#include "RecordingNotifier.h"
 #include "app/Startup.h"
 #include "platform/SingleInstance.h"
-#include "RecordingNotifier.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,7 +56,8 @@ TEST(SecondStart, AfterAnUpdateWaitsForTheOldProgramAndSkipsTheTest) {
     SingleInstance restarted(data.path());
     QElapsedTimer t;
     t.start();
-    EXPECT_TRUE(PassSingleInstance(restarted, {"mero", "/po-aktualizacji:" + QString::number(gonePid)}, 20000));
+    EXPECT_TRUE(
+        PassSingleInstance(restarted, {"mero", "/po-aktualizacji:" + QString::number(gonePid)}, 20000));
     EXPECT_LT(t.elapsed(), 1000);
 
     // Still alive: waits for the limit, then starts anyway.
@@ -65,7 +66,8 @@ TEST(SecondStart, AfterAnUpdateWaitsForTheOldProgramAndSkipsTheTest) {
     ASSERT_TRUE(alive.waitForStarted());
     SingleInstance again(data.path());
     t.restart();
-    EXPECT_TRUE(PassSingleInstance(again, {"mero", "/PO-AKTUALIZACJI:" + QString::number(alive.processId())}, 500));
+    EXPECT_TRUE(
+        PassSingleInstance(again, {"mero", "/PO-AKTUALIZACJI:" + QString::number(alive.processId())}, 500));
     EXPECT_GE(t.elapsed(), 500);
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_TRUE(notes.calls.isEmpty());

@@ -42,6 +42,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
         this);
     about->setObjectName(QStringLiteral("lblAbout"));
     about->setWordWrap(true);
+    // A fixed width lets the wrapped text take the height it needs.
+    about->setFixedWidth(360);
+    about->setMinimumHeight(about->heightForWidth(360));
 
     auto* sys = new QPushButton(QStringLiteral("Informacje o systemie..."), this);
     sys->setObjectName(QStringLiteral("cmdSysInfo"));
@@ -68,7 +71,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     all->addLayout(top);
     all->addSpacing(12);
     all->addLayout(buttons);
-    setFixedWidth(460);
+    all->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QString frmAbout::SystemInformation() {
