@@ -1,0 +1,137 @@
+#include "viewer/ScanImage.h"
+
+#include "viewer/ViewMath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTransform>
+
+namespace mero {
+
+void RaiseImageAllocationLimit() {
+    if (QImageReader::allocationLimit() < kImageAllocationLimitMB)
+        QImageReader::setAllocationLimit(kImageAllocationLimitMB);
+}
+
+bool IsStandardPictureFile(const QString& path) {
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return false;
+    const QString ext = path.mid(dot + 1).toLower();
+    return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("bmp") ||
+           ext == QLatin1String("gif");
+}
+
+QImage LoadScanPicture(const QString& path, QImage* reuse) {
+    RaiseImageAllocationLimit();
+    QImageReader reader(path);
+    // The standard loader ignores orientation tags; so does this one, for the same pictures.
+    reader.setAutoTransform(false);
+    QImage img;
+    if (reuse && !reuse->isNull() && reuse->isDetached() && reader.size() == reuse->size() &&
+        reuse->format() == QImage::Format_RGB32) {
+        img.swap(*reuse);
+    }
+    if (!reader.read(&img)) return QImage();
+    if (img.format() != QImage::Format_RGB32) {
+        if (img.hasAlphaChannel()) {
+            // Transparent parts show on white, as a picture loader without alpha would give.
+            QImage opaque(img.size(), QImage::Format_RGB32);
+            opaque.fill(Qt::white);
+            QPainter p(&opaque);
+            p.drawImage(0, 0, img);
+            p.end();
+            return opaque;
+        }
+        img.convertTo(QImage::Format_RGB32);
+    }
+    return img;
+}
+
+QImage RotatePicture(const QImage& src, int turns) {
+    const int t = ((turns % 4) + 4) % 4;
+    if (t == 0 || src.isNull()) return QImage();
+    QTransform tr;
+    tr.rotate(90.0 * t);
+    QImage out = src.transformed(tr, Qt::FastTransformation);
+    if (out.format() != QImage::Format_RGB32) {
+        QImage opaque(out.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::black);
+        QPainter p(&opaque);
+        p.drawImage(0, 0, out);
+        p.end();
+        return opaque;
+    }
+    return out;
+}
+
+QImage ComposeSideBySide(const QImage& first, const QImage& second) {
+    QImage out(first.width() + second.width(), std::max(first.height(), second.height()),
+               QImage::Format_RGB32);
+    if (out.isNull()) return out;
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, first);
+    p.drawImage(first.width(), 0, second);
+    p.end();
+    return out;
+}
+
+QString ThumbnailPath(const QString& scanPath, const QString& thumbFolder) {
+    const QFileInfo fi(scanPath);
+    QString folder = thumbFolder;
+    if (folder.isEmpty()) folder = fi.path() + QStringLiteral("/miniatury");
+    return folder + QLatin1Char('/') + fi.fileName() + QStringLiteral(".jpg");
+}
+
+QImage MakeThumbnail(const QString& scanPath) {
+    RaiseImageAllocationLimit();
+    QImageReader reader(scanPath);
+    reader.setAutoTransform(false);
+    const QSize full = reader.size();
+    QImage img;
+    if (full.isValid() && full.width() > 0 && full.height() > 0) {
+        const ThumbSize t = FitThumbnail(full.width(), full.height());
+        // The JPEG reader picks the DCT scale nearest above this size and smooths the rest.
+        reader.setScaledSize(QSize(t.width, t.height));
+        reader.setQuality(100);
+        if (!reader.read(&img)) return QImage();
+        if (img.size() != QSize(t.width, t.height))
+            img = img.scaled(t.width, t.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        // Formats that cannot tell their size up front are decoded whole.
+        QImage whole;
+        if (!reader.read(&whole) || whole.width() <= 0 || whole.height() <= 0) return QImage();
+        const ThumbSize t = FitThumbnail(whole.width(), whole.height());
+        img = whole.scaled(t.width, t.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (img.isNull()) return img;
+    if (img.hasAlphaChannel()) {
+        QImage opaque(img.size(), QImage::Format_RGB888);
+        opaque.fill(Qt::white);
+        QPainter p(&opaque);
+        p.drawImage(0, 0, img);
+        p.end();
+        return opaque;
+    }
+    return img.convertToFormat(QImage::Format_RGB888);
+}
+
+QImage LoadOrMakeThumbnail(const QString& scanPath, const QString& thumbFolder) {
+    const QString cached = ThumbnailPath(scanPath, thumbFolder);
+    if (QFileInfo::exists(cached)) {
+        QImage img(cached);
+        if (!img.isNull()) return img;
+    }
+    QImage img = MakeThumbnail(scanPath);
+    if (img.isNull()) return img;
+    QDir().mkpath(QFileInfo(cached).path());
+    QImageWriter writer(cached, "jpg");
+    writer.write(img);
+    return img;
+}
+
+} // namespace mero

@@ -1,0 +1,360 @@
+#include "viewer/ScanView.h"
+
+#include "model/Notifier.h"
+#include "model/modLog.h"
+#include "viewer/ScanImage.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace mero {
+
+namespace {
+
+constexpr int kFullRedrawDelayMs = 30;
+// Below this size a full decode is quick enough that a first rough picture would only flicker.
+constexpr qint64 kEarlyPreviewPixels = 4'000'000;
+
+bool IsJpeg(const QString& path) {
+    const QString l = path.toLower();
+    return l.endsWith(QLatin1String(".jpg")) || l.endsWith(QLatin1String(".jpeg"));
+}
+
+} // namespace
+
+ScanView::ScanView(QObject* parent) : QObject(parent) {
+    fullTimer_.setSingleShot(true);
+    fullTimer_.setInterval(kFullRedrawDelayMs);
+    connect(&fullTimer_, &QTimer::timeout, this, &ScanView::OnFullTimer);
+    leftButtonDown = [] { return bool(QGuiApplication::mouseButtons() & Qt::LeftButton); };
+    RaiseImageAllocationLimit();
+}
+
+ScanView::~ScanView() = default;
+
+void ScanView::SetViewportSize(QSize size) {
+    size = size.expandedTo(QSize(1, 1));
+    if (surface_.size() == size) return;
+    surface_ = QImage(size, QImage::Format_RGB32);
+    surface_.fill(Qt::black);
+}
+
+ViewGeometry ScanView::Geometry() const {
+    ViewGeometry g;
+    g.wi = buffer_.width();
+    g.hi = buffer_.height();
+    g.wv = surface_.width();
+    g.hv = surface_.height();
+    g.zoom = zoom_;
+    g.cx = cx_;
+    g.cy = cy_;
+    return g;
+}
+
+void ScanView::StoreGeometry(const ViewGeometry& g) {
+    zoom_ = g.zoom;
+    cx_ = g.cx;
+    cy_ = g.cy;
+}
+
+void ScanView::SetView(double zoom, double cx, double cy) {
+    zoom_ = zoom;
+    cx_ = cx;
+    cy_ = cy;
+}
+
+SourceRect ScanView::CurrentSourceRect() const {
+    return CurrentSource(Geometry());
+}
+
+QImage ScanView::LoadSingle(const QString& path, bool allowEarly) {
+    QImage reuse;
+    reuse.swap(buffer_);
+    if (!allowEarly || !earlyPreview_ || !IsJpeg(path)) return LoadScanPicture(path, &reuse);
+    const QSize full = QImageReader(path).size();
+    if (!full.isValid() || qint64(full.width()) * full.height() < kEarlyPreviewPixels)
+        return LoadScanPicture(path, &reuse);
+
+    // The full decode runs beside this thread, which meanwhile decodes the scan at reduced
+    // scale and puts it on screen, so the first pixels of a newly chosen scan come at a fraction
+    // of the full decode's time without making the whole any slower.
+    QImage result;
+    std::thread worker([&result, &reuse, path] {
+        try {
+            result = LoadScanPicture(path, &reuse);
+        } catch (...) {
+            result = QImage();
+        }
+    });
+    ViewGeometry g = Geometry();
+    g.wi = full.width();
+    g.hi = full.height();
+    if (g.zoom == 0) g.zoom = double(g.hv) / g.hi;
+    const SourceRect src = PaintPicStep(g, g.wv / 2.0, g.hv / 2.0, 0);
+    int denom = 8;
+    while (denom > 2 && g.zoom > 1.0 / denom)
+        denom /= 2;
+    QImageReader reduced(path);
+    reduced.setAutoTransform(false);
+    reduced.setScaledSize(QSize(std::max(1, full.width() / denom), std::max(1, full.height() / denom)));
+    QImage early;
+    if (reduced.read(&early)) {
+        DrawFrom(early, src, double(early.width()) / full.width(), false);
+        Q_EMIT surfaceChanged(true);
+    }
+    worker.join();
+    return result;
+}
+
+bool ScanView::ShowScan(const EntryTable& table, int index) {
+    if (index < 0) {
+        scanLoaded_ = false;
+        DrawNoScan(QString());
+        return false;
+    }
+    int p = index;
+    int step = 2;
+    try {
+        const IndexEntry& e = table.at(index);
+        if (e.merge == 1 && e.picnum != -1) {
+            p = -1;
+            for (int i = 0; i < table.size(); ++i) {
+                const IndexEntry& o = table.at(i);
+                if (o.wpisnum == 1 && o.arch == e.arch && o.zespol == e.zespol && o.seria == e.seria &&
+                    o.jedn == e.jedn && o.picid == e.picid && o.picnum == e.picnum) {
+                    p = i;
+                    break;
+                }
+            }
+            if (p < 0) {
+                Notify(QStringLiteral("Błąd! ") + QString::number(table.size()) + QStringLiteral("\r\n") +
+                           QStringLiteral("Nie znaleziono podstawowego skanu. ") + QString::number(index),
+                       QStringLiteral("MERO"), Notifier::Icon::Critical);
+                return false;
+            }
+        }
+        if (e.merge == 1) {
+            step = 3;
+            if (p + 1 >= table.size()) throw MeroError(9, QStringLiteral("Indeks poza zakresem"), step);
+            const QString first = ScanRelPath(e);
+            const QString second = ScanRelPath(table.at(p + 1));
+            if (!FileExists(first) || !FileExists(second)) {
+                scanLoaded_ = false;
+                DrawNoScan(e.scan_file);
+                return false;
+            }
+            // The previous buffer goes first: two large scans and their composition are enough.
+            buffer_ = QImage();
+            QImage prim = LoadScanPicture(first);
+            if (prim.isNull()) throw MeroError(481, QStringLiteral("Nieprawidłowy obraz"), step);
+            QImage sec = LoadScanPicture(second);
+            if (sec.isNull()) throw MeroError(481, QStringLiteral("Nieprawidłowy obraz"), step);
+            QImage joined = ComposeSideBySide(prim, sec);
+            if (joined.isNull()) throw MeroError(7, QStringLiteral("Brak pamięci"), step);
+            prim = QImage();
+            sec = QImage();
+            buffer_ = std::move(joined);
+        } else {
+            step = 4;
+            const QString path = ScanRelPath(e);
+            if (!FileExists(path)) {
+                scanLoaded_ = false;
+                DrawNoScan(e.scan_file);
+                return false;
+            }
+            const bool rotated = rotations_.contains(ScanAbsPath(e).toLower());
+            QImage img = LoadSingle(path, !rotated);
+            if (img.isNull()) throw MeroError(481, QStringLiteral("Nieprawidłowy obraz"), step);
+            buffer_ = std::move(img);
+        }
+        scanLoaded_ = true;
+        step = 5;
+        if (dropCaches) dropCaches();
+        const int turns = rotations_.value(ScanAbsPath(e).toLower(), 0);
+        if (turns != 0) {
+            QImage r = RotatePicture(buffer_, turns);
+            if (!r.isNull()) buffer_ = std::move(r);
+        }
+        step = 6;
+        if (zoom_ == 0) zoom_ = double(surface_.height()) / buffer_.height();
+        step = 7;
+        PaintPic(surface_.width() / 2.0, surface_.height() / 2.0, 0, false);
+        return true;
+    } catch (...) {
+        const MeroError err = CurrentError();
+        scanLoaded_ = false;
+        DrawNoScan(QString());
+        Notify(QStringLiteral("Błąd odczytu pliku") + QStringLiteral("\r\n") +
+                   QString::number(err.location ? err.location : step) + QStringLiteral(" ") +
+                   QString::number(p),
+               QStringLiteral("MERO"), Notifier::Icon::Critical);
+        return false;
+    }
+}
+
+void ScanView::PaintPic(double px, double py, int steps, bool quick) {
+    try {
+        if (buffer_.isNull()) return;
+        ViewGeometry g = Geometry();
+        const SourceRect src = PaintPicStep(g, px, py, steps);
+        StoreGeometry(g);
+        DrawView(src, steps != 0 || quick);
+    } catch (...) {
+        ShowRoutineError(QStringLiteral("PaintPic"), CurrentError());
+    }
+}
+
+void ScanView::MovePic(double dx, double dy, bool commit) {
+    try {
+        if (buffer_.isNull()) return;
+        ViewGeometry g = Geometry();
+        const SourceRect src = MovePicStep(g, dx, dy, commit);
+        StoreGeometry(g);
+        DrawView(src, true);
+    } catch (...) {
+        ShowRoutineError(QStringLiteral("MovePic"), CurrentError());
+    }
+}
+
+void ScanView::ZoomStep(int steps) {
+    if (!scanLoaded_) return;
+    PaintPic(surface_.width() / 2.0, surface_.height() / 2.0, steps, false);
+}
+
+void ScanView::FitToViewport() {
+    if (!scanLoaded_) return;
+    zoom_ = FitZoom(buffer_.width(), buffer_.height(), surface_.width(), surface_.height());
+    cx_ = 0.5;
+    cy_ = 0.5;
+    DrawView(CurrentSourceRect(), false);
+}
+
+void ScanView::CenterScan() {
+    if (!scanLoaded_) return;
+    cx_ = 0.5;
+    cy_ = 0.5;
+    zoom_ = double(surface_.height()) / buffer_.height();
+    PaintPic(surface_.width() / 2.0, surface_.height() / 2.0, 0, false);
+}
+
+void ScanView::RotateScan(const QString& scanKey, int turn) {
+    if (!scanLoaded_) return;
+    const int stored = AddQuarterTurns(rotations_.value(scanKey, 0), turn);
+    if (stored == 0)
+        rotations_.remove(scanKey);
+    else
+        rotations_.insert(scanKey, stored);
+    QImage r = RotatePicture(buffer_, turn);
+    if (!r.isNull()) buffer_ = std::move(r);
+    zoom_ = double(surface_.height()) / buffer_.height();
+    cx_ = 0.5;
+    cy_ = 0.5;
+    if (dropCaches) dropCaches();
+    DrawView(CurrentSourceRect(), false);
+}
+
+void ScanView::DrawFrom(const QImage& image, const SourceRect& src, double scale, bool smooth) {
+    surface_.fill(Qt::black);
+    if (src.width <= 0 || src.height <= 0 || image.isNull()) return;
+    // Source rectangle in the given image (the buffer itself, or a reduced copy of it).
+    const double sl = src.left * scale, st = src.top * scale;
+    const double sw = src.width * scale, sh = src.height * scale;
+    const double fx = surface_.width() / sw, fy = surface_.height() / sh;
+    // Only the part of the source inside the image is drawn; the rest of the viewport stays black.
+    const double cl = std::max(0.0, sl), ct = std::max(0.0, st);
+    const double cr = std::min(double(image.width()), sl + sw),
+                 cb = std::min(double(image.height()), st + sh);
+    if (cr <= cl || cb <= ct) return;
+    const QRectF target((cl - sl) * fx, (ct - st) * fy, (cr - cl) * fx, (cb - ct) * fy);
+    QPainter p(&surface_);
+    if (smooth && fx < 1.0 && fy < 1.0) {
+        // Reducing: average the source pixels (as halftone stretching does) rather than sample.
+        const int il = int(std::floor(cl)), it = int(std::floor(ct));
+        const int iw = std::max(1, int(std::ceil(cr)) - il), ih = std::max(1, int(std::ceil(cb)) - it);
+        const QImage part(image.constBits() + qsizetype(it) * image.bytesPerLine() + qsizetype(il) * 4, iw,
+                          ih, image.bytesPerLine(), image.format());
+        const QRect t = target.toAlignedRect().intersected(surface_.rect());
+        if (!t.isEmpty()) {
+            const QImage scaled = part.scaled(t.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            p.drawImage(t.topLeft(), scaled);
+        }
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        p.drawImage(target, image, QRectF(cl, ct, cr - cl, cb - ct));
+    }
+}
+
+void ScanView::DrawView(const SourceRect& src, bool quick) {
+    if (!quick) {
+        fullTimer_.stop();
+        DrawFrom(buffer_, src, 1.0, true);
+        bool finished = true;
+        if (fullPass) finished = fullPass(surface_);
+        if (finished) {
+            if (overlay) {
+                QPainter p(&surface_);
+                overlay(p, surface_.size(), src);
+            }
+            Q_EMIT surfaceChanged(false);
+            return;
+        }
+    }
+    DrawFrom(buffer_, src, 1.0, false);
+    if (overlay) {
+        QPainter p(&surface_);
+        overlay(p, surface_.size(), src);
+    }
+    fullTimer_.start();
+    Q_EMIT surfaceChanged(false);
+}
+
+void ScanView::RedrawView() {
+    if (!scanLoaded_) return;
+    DrawView(CurrentSourceRect(), false);
+}
+
+void ScanView::RedrawViewQuick() {
+    if (!scanLoaded_) return;
+    DrawView(CurrentSourceRect(), true);
+}
+
+void ScanView::OnFullTimer() {
+    if (leftButtonDown && leftButtonDown()) {
+        fullTimer_.start();
+        return;
+    }
+    RedrawView();
+}
+
+void ScanView::DrawNoScan(const QString& text) {
+    fullTimer_.stop();
+    surface_.fill(Qt::black);
+    QPainter p(&surface_);
+    const int w = surface_.width(), h = surface_.height();
+    p.setPen(QPen(QColor(255, 0, 0)));
+    p.drawLine(0, 0, w - 1, h - 1);
+    p.drawLine(w - 1, 0, 0, h - 1);
+    if (!text.isEmpty()) {
+        QFont f = p.font();
+        f.setPointSize(14);
+        f.setItalic(true);
+        p.setFont(f);
+        const QFontMetrics fm(f);
+        const int x = (w - fm.horizontalAdvance(text)) / 2;
+        // Baseline so that the text's bottom sits on the middle line.
+        const int y = h / 2 - fm.descent();
+        p.setPen(QColor(0, 0, 0));
+        p.drawText(x, y, text);
+        p.setPen(QColor(255, 0, 0));
+        p.drawText(x - 1, y - 1, text);
+    }
+    p.end();
+    Q_EMIT surfaceChanged(false);
+}
+
+} // namespace mero

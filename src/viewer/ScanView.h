@@ -1,0 +1,101 @@
+#pragma once
+
+#include "model/EntryTable.h"
+#include "viewer/ViewMath.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class QPainter;
+
+namespace mero {
+
+// The scan viewer without its window: the image buffer of the shown scan (or of two joined
+// scans), the zoom and centre, the rotations of the scans, and the drawing of the visible part
+// into a surface of the viewport's size, which the viewport widget puts on screen.
+class ScanView : public QObject {
+    Q_OBJECT
+public:
+    explicit ScanView(QObject* parent = nullptr);
+    ~ScanView() override;
+
+    // The viewport's drawing area; the surface follows it. Nothing is redrawn here.
+    void SetViewportSize(QSize size);
+    QSize ViewportSize() const { return surface_.size(); }
+    const QImage& Surface() const { return surface_; }
+
+    const QImage& Buffer() const { return buffer_; }
+    bool ScanLoaded() const { return scanLoaded_; }
+    double Zoom() const { return zoom_; }
+    double CenterX() const { return cx_; }
+    double CenterY() const { return cy_; }
+    void SetView(double zoom, double cx, double cy);
+    // The rectangle of the buffer shown at the moment.
+    SourceRect CurrentSourceRect() const;
+
+    // Shows the scan of table[index]; a negative index clears the viewer. Gives false when the
+    // scan could not be shown (placeholder drawn, message given where one is due).
+    bool ShowScan(const EntryTable& table, int index);
+    void PaintPic(double px, double py, int steps, bool quick);
+    void MovePic(double dx, double dy, bool commit);
+    void DrawNoScan(const QString& text);
+
+    // "+" and "–": one tenth about the viewport's centre.
+    void ZoomStep(int steps);
+    // "Dopasuj": the whole buffer in the viewport, below the usual limit if it must.
+    void FitToViewport();
+    // "Centruj": the centre of the scan, its height filling the viewport.
+    void CenterScan();
+    // Turns the shown scan (whose key is its absolute path in lower case) by `turn` quarter
+    // turns clockwise and remembers the rotation for the rest of the run.
+    void RotateScan(const QString& scanKey, int turn);
+    int RotationOf(const QString& scanKey) const { return rotations_.value(scanKey, 0); }
+    const QHash<QString, int>& ScanRotations() const { return rotations_; }
+
+    // The one entry point of all drawing: the source rectangle stretched over the whole
+    // viewport, fast in quick mode (a smooth pass follows 30 ms after the last one), smooth in
+    // full mode.
+    void DrawView(const SourceRect& src, bool quick);
+    void RedrawView();
+    void RedrawViewQuick();
+    bool FullRedrawPending() const { return fullTimer_.isActive(); }
+
+    // Seams for the image enhancement and the AI regions. `fullPass` works on the smoothly
+    // drawn surface and gives false when user input interrupted it (quick drawing then stands in
+    // until the next full pass); `dropCaches` forgets what belonged to the previous image;
+    // `overlay` draws on top of every view.
+    std::function<bool(QImage& surface)> fullPass;
+    std::function<void()> dropCaches;
+    std::function<void(QPainter&, QSize viewport, const SourceRect& src)> overlay;
+    // Whether the left button is down; the smooth pass waits until it is up.
+    std::function<bool()> leftButtonDown;
+
+    // Large JPEG scans put a reduced-scale decode on screen while the full one runs beside it.
+    void SetEarlyPreview(bool on) { earlyPreview_ = on; }
+
+Q_SIGNALS:
+    // The surface changed; with `now` it must reach the screen before the call returns.
+    void surfaceChanged(bool now);
+
+private:
+    ViewGeometry Geometry() const;
+    void StoreGeometry(const ViewGeometry& g);
+    QImage LoadSingle(const QString& path, bool allowEarly);
+    void DrawFrom(const QImage& image, const SourceRect& src, double scale, bool smooth);
+    void OnFullTimer();
+
+    QImage buffer_;
+    QImage surface_;
+    bool scanLoaded_ = false;
+    double zoom_ = 0;
+    double cx_ = 0.5;
+    double cy_ = 0.5;
+    QHash<QString, int> rotations_;
+    QTimer fullTimer_;
+    bool earlyPreview_ = false;
+};
+
+} // namespace mero
