@@ -1,5 +1,6 @@
 #include "model/IndexFile.h"
 
+#include "app/AppVersion.h"
 #include "model/Base64Coder.h"
 #include "model/Notifier.h"
 #include "model/SaveHooks.h"
@@ -66,13 +67,6 @@ qint16 ToInt16(const QString& text) {
     if (v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
         throw MeroError(6, QStringLiteral("Przepełnienie"), 5);
     return qint16(v);
-}
-
-// The program version of the header: major, then minor and revision with three digits each.
-QString IndexAppVer() {
-    return QString::number(MERO_VERSION_MAJOR) +
-           QStringLiteral("%1").arg(MERO_VERSION_MINOR, 3, 10, QLatin1Char('0')) +
-           QStringLiteral("%1").arg(MERO_VERSION_PATCH, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -203,7 +197,7 @@ void SaveIndexData(const EntryTable& table, const QString& folder) {
         for (const IndexEntry& rep : units) {
             const QString name = IndexFileName(rep);
             int scans = 0;
-            const QByteArray bytes = BuildIndexFile(table, rep, IndexAppVer(), &scans);
+            const QByteArray bytes = BuildIndexFile(table, rep, AppVer(), &scans);
             if (scans == 0) {
                 LogWrite(QStringLiteral("Pominieto zapis ") + name + QStringLiteral(" - indeks bez skanow"));
                 continue;

@@ -1,6 +1,7 @@
 // A save killed at any moment leaves either the old or the new index file, whole.
 #include "IndexSamples.h"
 #include "TestEnv.h"
+#include "app/AppVersion.h"
 #include "model/IndexFile.h"
 #include "model/modSafeSave.h"
 
@@ -19,12 +20,6 @@ using namespace mero;
 namespace {
 
 const char* kFile = "Dane/54_1234_1_77.mero";
-
-QString CurrentVersion() {
-    return QString::number(MERO_VERSION_MAJOR) +
-           QStringLiteral("%1").arg(MERO_VERSION_MINOR, 3, 10, QLatin1Char('0')) +
-           QStringLiteral("%1").arg(MERO_VERSION_PATCH, 3, 10, QLatin1Char('0'));
-}
 
 // Version k of the unit: 300 scans, the first one's comment names k and grows with it, so
 // that versions differ in length as well as content.
@@ -94,6 +89,6 @@ TEST(CrashSafety, KilledSavesLeaveAWholeVersion) {
         ASSERT_TRUE(comment.startsWith("wersja ")) << comment.toStdString();
         const qint64 k = comment.section(' ', 1, 1).toLongLong();
         const EntryTable written = VersionTable(k);
-        EXPECT_EQ(bytes, BuildIndexFile(written, written.at(0), CurrentVersion())) << "round " << round;
+        EXPECT_EQ(bytes, BuildIndexFile(written, written.at(0), AppVer())) << "round " << round;
     }
 }

@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
+#include "app/AppVersion.h"
 #include "model/Base64Coder.h"
 #include "model/IndexFile.h"
 #include "model/SaveHooks.h"
@@ -14,12 +15,6 @@
 using namespace mero;
 
 namespace {
-
-QString CurrentVersion() {
-    return QString::number(MERO_VERSION_MAJOR) +
-           QStringLiteral("%1").arg(MERO_VERSION_MINOR, 3, 10, QLatin1Char('0')) +
-           QStringLiteral("%1").arg(MERO_VERSION_PATCH, 3, 10, QLatin1Char('0'));
-}
 
 QStringList BodyLines(const QByteArray& file) {
     return DecodeIndexLine(file.mid(IndexBodyStart(file)));
@@ -130,7 +125,7 @@ TEST(IndexFile, SavedFileByteForByte) {
     SaveIndexData(t, "Dane");
     const QByteArray file = test::ReadAll("Dane/54_1234_1_7A.mero");
     const QByteArray header =
-        "# MERO - Talwendor\r\n# Version: " + CurrentVersion().toLatin1() +
+        "# MERO - Talwendor\r\n# Version: " + AppVer().toLatin1() +
         "\r\n# Filename: 54_1234_1_7A.mero\r\n# Author: jan\r\n# Archive: 54\r\n"
         "# Collection: 1234\r\n# Series: 1\r\n# Unit: 7A\r\n# Unit_Szwa_ID: 9876543\r\n\r\n";
     ASSERT_TRUE(file.startsWith(header)) << file.left(300).toStdString();
