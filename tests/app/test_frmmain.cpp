@@ -58,6 +58,47 @@ TEST_F(MainWindow, StartWritesTheLogLineAndMakesTheFolders) {
     EXPECT_TRUE(notes.calls.isEmpty());
 }
 
+TEST_F(MainWindow, AFailingStartStepIsReportedAndTheRestStillRuns) {
+    frmMain win;
+    win.hooks.loadDictionaries = [] { throw MeroError(53, "Nie znaleziono pliku", 2); };
+    // Leftovers of an update are removed at start and once more three seconds later.
+    win.hooks.deleteUpdateLeftovers = [] { QFile::remove("mero.old"); };
+    test::WriteAll("mero.old", "x");
+    win.Load();
+    ASSERT_EQ(notes.calls.size(), 1);
+    EXPECT_TRUE(
+        notes.calls[0].text.startsWith("Błąd 53 (Nie znaleziono pliku) w frmMain.Form_Load, linia 2"));
+    EXPECT_TRUE(test::ReadAll("mero_http.log").contains("=== Start MERO "));
+    EXPECT_TRUE(QFileInfo("Kopia").isDir());
+    EXPECT_FALSE(QFileInfo::exists("mero.old"));
+    test::WriteAll("mero.old", "x");
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QFileInfo::exists("mero.old"); }, 6000));
+}
+
+TEST_F(MainWindow, FirstActivationAppliesTheStoredPlacement) {
+    QSettings(QStringLiteral("MERO"), QStringLiteral("MERO")).setValue("Widok/Formularz", "4");
+    QSettings(QStringLiteral("MERO"), QStringLiteral("MERO")).setValue("Widok/OstatnieMiejsce", "2");
+    QSettings(QStringLiteral("MERO"), QStringLiteral("MERO")).setValue("Widok/Wielkosc", "150");
+    frmMain win;
+    QList<int> docked;
+    win.hooks.setDataDock = [&](int n) { docked.append(n); };
+    win.Load();
+    EXPECT_EQ(win.dataFormPlacement(), 2); // docked at its last place until its own window opens
+    EXPECT_TRUE(win.action("mnuViewDock_4")->isChecked());
+    EXPECT_FALSE(win.action("mnuViewDock_2")->isChecked());
+    EXPECT_TRUE(win.action("mnuViewSize_2")->isChecked());
+    win.show();
+    win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
+    EXPECT_EQ(docked, QList<int>({4}));
+    // Later activations leave the placement alone.
+    win.hide();
+    win.show();
+    win.activateWindow();
+    QTest::qWait(50);
+    EXPECT_EQ(docked, QList<int>({4}));
+}
+
 TEST_F(MainWindow, MenusCarryEveryItemWithItsStateAndShortcut) {
     frmMain win;
     win.Load();

@@ -271,7 +271,7 @@ QAction* frmMain::action(const QString& objectName) const {
 
 void frmMain::UpdateViewMenuChecks() {
     for (int i = 0; i < 5; ++i) {
-        if (QAction* a = action(QStringLiteral("mnuViewDock_%1").arg(i))) a->setChecked(i == placement_);
+        if (QAction* a = action(QStringLiteral("mnuViewDock_%1").arg(i))) a->setChecked(i == view_.placement);
         if (QAction* a = action(QStringLiteral("mnuViewSize_%1").arg(i)))
             a->setChecked(qAbs(view_.sizeFactor - (1 + 0.25 * i)) < 0.01);
     }
@@ -288,46 +288,59 @@ void frmMain::RunHook(const std::function<void()>& hook, const char* where) {
 void frmMain::Load() {
     if (loaded_) return;
     loaded_ = true;
-    Guarded(QStringLiteral("frmMain.Form_Load"), [this] {
-        // Settings used from the start.
+    // Each step on its own: a part that fails to start must not leave the window without its
+    // entry table, folders or view settings.
+    const char* where = "frmMain.Form_Load";
+    auto step = [where](auto&& body) { Guarded(QString::fromLatin1(where), body); };
+
+    // Settings used from the start.
+    step([this] {
         user_ = ReadUserSettings();
         if (hooks.protectPassword) hooks.protectPassword(user_);
-        if (hooks.readImageSettings) hooks.readImageSettings();
+    });
+    RunHook(hooks.readImageSettings, where);
 
-        // The wheel and focus handling of the main window.
-        installEventFilter(this);
-        subclassed_ = true;
+    // The wheel and focus handling of the main window.
+    installEventFilter(this);
+    subclassed_ = true;
 
-        state_.currentEntry = -1;
-        state_.table.reset();
+    state_.currentEntry = -1;
+    state_.table.reset();
 
-        // Fixed geometry in pixels.
+    // Fixed geometry in pixels.
+    step([this] {
         frmIndeks_->resize(frmIndeks_->width(), kDataFormHeight);
         picTools_->resize(kScanListWidth, kToolsPanelHeight);
         lstPics_->resize(kScanListWidth, lstPics_->height());
-        if (hooks.layoutTools) hooks.layoutTools();
+    });
+    RunHook(hooks.layoutTools, where);
+    step([this] {
         status_->resize(status_->width(), kStatusBarHeight);
         status_->setFont(StatusFont());
-        if (hooks.placeFieldSets) hooks.placeFieldSets();
+    });
+    RunHook(hooks.placeFieldSets, where);
 
-        if (hooks.loadDictionaries) hooks.loadDictionaries();
+    RunHook(hooks.loadDictionaries, where);
 
-        LogWrite(StartLogLine());
-        if (hooks.deleteUpdateLeftovers) hooks.deleteUpdateLeftovers();
-        MakeDataFolders();
+    step([] { LogWrite(StartLogLine()); });
+    RunHook(hooks.deleteUpdateLeftovers, where);
+    step([] { MakeDataFolders(); });
 
-        if (hooks.fillTypeLists) hooks.fillTypeLists();
-        if (hooks.resetViewer) hooks.resetViewer();
+    RunHook(hooks.fillTypeLists, where);
+    RunHook(hooks.resetViewer, where);
 
+    step([this] {
         view_ = ReadViewSettings();
+        // The form starts docked; its own window opens at the first activation.
         placement_ = view_.placement == 4 ? view_.lastDocked : view_.placement;
         UpdateViewMenuChecks();
-
-        firstActivation_ = true;
-
-        if (hooks.createIconBar) hooks.createIconBar();
-        if (hooks.updateAiUi) hooks.updateAiUi();
     });
+
+    firstActivation_ = true;
+
+    RunHook(hooks.createIconBar, where);
+    RunHook(hooks.updateAiUi, where);
+
     tmrUpdate_->start();
     Form_Resize();
 }
@@ -350,6 +363,8 @@ void frmMain::SetDataFormGeometry(int width, int height) {
 void frmMain::SetDataFormPlacement(int placement, bool floating) {
     placement_ = placement;
     floating_ = floating;
+    view_.placement = placement;
+    if (placement >= 0 && placement <= 3) view_.lastDocked = placement;
 }
 
 int frmMain::dataFormWidth() const {

@@ -83,7 +83,9 @@ public:
     QWidget* dataForm() const { return frmIndeks_; }
     QWidget* clientArea() const { return client_; }
 
-    // The data form's docking as its own layout decides it; 0 means "not set yet".
+    // The data form's docking as its own layout decides it. A size of 0 means "not set yet"
+    // (140 high, 4800/1440 inch + 6 wide). The placement (0..4) also becomes the view setting in
+    // force and, when docked, the last docked place.
     void SetDataFormGeometry(int width, int height);
     void SetDataFormPlacement(int placement, bool floating);
     bool dataFormFloating() const { return floating_; }
