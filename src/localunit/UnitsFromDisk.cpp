@@ -1,0 +1,88 @@
+#include "localunit/UnitsFromDisk.h"
+
+#include "localunit/ArchiveList.h"
+#include "localunit/modLocalUnit.h"
+#include "model/modSafeSave.h"
+
+#include <QDir>
+
+namespace mero {
+
+int UnitsFromDisk::LoadArchiveList(QStringList& ids, QStringList& names) const {
+    return mero::LoadArchiveList(fetchArchiveList, ids, names);
+}
+
+bool UnitsFromDisk::OpenLocalUnit(const QString& id) {
+    QList<IndexEntry> entries;
+    if (LoadLocalUnit(id, localUnits_, entries, pickFolder) < 1) return false;
+    state_.table.reset();
+    state_.currentEntry = -1;
+    for (const IndexEntry& e : entries)
+        state_.table.append(e);
+    ShowOpenedUnits();
+    return true;
+}
+
+void UnitsFromDisk::ShowOpenedUnits() {
+    if (main.clearScanList) main.clearScanList();
+    if (main.setMainEnabled) main.setMainEnabled(true);
+    if (main.loadPics) main.loadPics(true);
+    if (main.saveIndexData) main.saveIndexData();
+}
+
+void UnitsFromDisk::CreateUnit(const LocalUnit& unit, const QStringList& scanFiles) {
+    state_.table.reset();
+    state_.currentEntry = -1;
+    for (const IndexEntry& e : BuildEntriesFromScans(unit, scanFiles))
+        state_.table.append(e);
+    localUnits_.RegisterLocalUnit(unit);
+    SaveLocalUnit(unit, state_.table);
+}
+
+bool UnitsFromDisk::UpdateUnit(const QString& id, const LocalUnit& edited) {
+    LocalUnit unit;
+    if (!localUnits_.FindLocalUnit(id, unit)) return false;
+    unit.yearFrom = edited.yearFrom;
+    unit.yearTo = edited.yearTo;
+    unit.documentType = edited.documentType;
+    unit.location = edited.location;
+    unit.latitude = edited.latitude;
+    unit.longitude = edited.longitude;
+    if (unit.archiveName.isEmpty()) unit.archiveName = edited.archiveName;
+    localUnits_.RegisterLocalUnit(unit);
+    for (int i = 0; i < state_.table.size(); ++i)
+        if (EntryBelongsTo(state_.table[i], id)) state_.table[i].changed = true;
+    SaveLocalUnit(unit, state_.table);
+    return true;
+}
+
+bool UnitsFromDisk::OpenSavedUnits(const QList<SavedUnitItem>& chosen) {
+    state_.table.reset();
+    state_.currentEntry = -1;
+    for (const SavedUnitItem& item : chosen) {
+        const QString path = item.filePath();
+        if (!IsValidDataFile(path)) {
+            OfferRestore(path);
+            if (!IsValidDataFile(path)) continue;
+        }
+        QList<IndexEntry> entries;
+        if (item.isLocal) {
+            LoadLocalUnit(item.id, localUnits_, entries, pickFolder);
+        } else {
+            if (readIndexFile) entries = readIndexFile(path);
+            // The reader gives one blank entry for a file without records.
+            if (entries.size() == 1 && entries.first().picid.isEmpty()) entries.clear();
+        }
+        for (const IndexEntry& e : entries) {
+            state_.table.append(e);
+            const QString folder = QStringLiteral("Skany/") + e.unit_key;
+            if (!IsFolder(folder)) QDir().mkpath(folder);
+        }
+    }
+    if (main.clearScanList) main.clearScanList();
+    if (state_.table.isEmpty()) return false;
+    if (main.setMainEnabled) main.setMainEnabled(true);
+    return true;
+}
+
+} // namespace mero

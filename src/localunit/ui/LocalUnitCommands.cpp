@@ -1,0 +1,68 @@
+#include "localunit/ui/LocalUnitCommands.h"
+
+#include "localunit/UnitsFromDisk.h"
+#include "localunit/ui/BrowseForFolder.h"
+#include "localunit/ui/frmLocalUnit.h"
+#include "localunit/ui/frmSelectLocal.h"
+#include "model/Notifier.h"
+#include "model/modLog.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace mero {
+
+namespace {
+void StoreForm(UnitsFromDisk& units) {
+    if (units.main.storeBoxes) units.main.storeBoxes();
+}
+} // namespace
+
+void mnuSkanyD_Click(QWidget* mainWindow, UnitsFromDisk& units) {
+    Guarded(QStringLiteral("frmMain.mnuSkanyD_Click"), [&] {
+        StoreForm(units);
+        if (mainWindow) mainWindow->setEnabled(false);
+        // Whatever happens in the dialog, the main window is usable again afterwards.
+        struct Enable {
+            QPointer<QWidget> w;
+            ~Enable() {
+                if (w) w->setEnabled(true);
+            }
+        } enable{mainWindow};
+        frmSelectLocal dlg(units, mainWindow);
+        dlg.exec();
+    });
+}
+
+void mnuSkanyK_Click(QWidget* mainWindow, UnitsFromDisk& units) {
+    Guarded(QStringLiteral("frmMain.mnuSkanyK_Click"), [&] {
+        StoreForm(units);
+        frmLocalUnit dlg(units, mainWindow);
+        dlg.NewUnit();
+    });
+}
+
+void mnuSkanyDane_Click(QWidget* mainWindow, UnitsFromDisk& units) {
+    Guarded(QStringLiteral("frmMain.mnuSkanyDane_Click"), [&] {
+        IndexState& state = units.state();
+        if (state.currentEntry != -1 && state.table.isValidIndex(state.currentEntry) &&
+            !state.table.at(state.currentEntry).local_dir.isEmpty()) {
+            StoreForm(units);
+            const QString id = state.table.at(state.currentEntry).unit_key;
+            frmLocalUnit dlg(units, mainWindow);
+            dlg.EditUnit(id);
+            return;
+        }
+        Notify(QStringLiteral("Otwarta jednostka nie pochodzi z katalogu na dysku.\r\n") +
+                   QStringLiteral(
+                       "Nową jednostkę ze swoich skanów utworzysz poleceniem Skany - Z katalogu ze skanami."),
+               QStringLiteral("MERO"), Notifier::Icon::Information);
+    });
+}
+
+void UseFolderPickerOf(QWidget* mainWindow, UnitsFromDisk& units) {
+    QPointer<QWidget> owner(mainWindow);
+    units.pickFolder = [owner](const QString& title) { return BrowseForFolder(owner.data(), title); };
+}
+
+} // namespace mero

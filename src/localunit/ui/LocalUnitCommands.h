@@ -1,0 +1,22 @@
+#pragma once
+
+class QWidget;
+
+namespace mero {
+
+class UnitsFromDisk;
+
+// The "Skany" menu's commands for units from disk. Each stores the form first and reports its
+// own errors; `mainWindow` is the owner of the dialogs.
+
+// "Z dysku..."
+void mnuSkanyD_Click(QWidget* mainWindow, UnitsFromDisk& units);
+// "Z katalogu ze skanami (nowa jednostka)..."
+void mnuSkanyK_Click(QWidget* mainWindow, UnitsFromDisk& units);
+// "Dane jednostki z dysku..."
+void mnuSkanyDane_Click(QWidget* mainWindow, UnitsFromDisk& units);
+
+// The folder picker of the unit loader, owned by the main window.
+void UseFolderPickerOf(QWidget* mainWindow, UnitsFromDisk& units);
+
+} // namespace mero

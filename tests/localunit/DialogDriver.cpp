@@ -1,0 +1,60 @@
+#include "DialogDriver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace mero::test {
+
+void WhenModalOpens(std::function<void(QWidget*)> step) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [step, poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        step(modal);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+void ChooseFolderInNextPicker(const QString& folder) {
+    WhenModalOpens([folder](QWidget* modal) {
+        auto* picker = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(picker, nullptr);
+        auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        // Pasted, as users do with paths: typed key by key, the picker's completer jumps
+        // into every folder as soon as its "/" is typed.
+        name->setText(folder);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128 && c.unicode() >= 32) {
+            QTest::keyClick(widget, char(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+void SelectByKeys(QComboBox* combo, const QString& text) {
+    const int target = combo->findText(text, Qt::MatchExactly);
+    ASSERT_GE(target, 0) << text.toStdString();
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    if (combo->currentIndex() < 0) QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() < target)
+        QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), target);
+}
+
+} // namespace mero::test
