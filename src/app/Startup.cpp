@@ -26,7 +26,7 @@ bool PassSingleInstance(SingleInstance& lock, const QStringList& arguments, int 
         lock.tryAcquire();
         return true;
     }
-    if (lock.tryAcquire()) return true;
+    if (lock.tryAcquire() || !lock.heldByAnother()) return true;
     Notify(SecondInstanceMessage(), QStringLiteral("MERO"), Notifier::Icon::Critical);
     return false;
 }

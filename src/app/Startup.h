@@ -18,7 +18,8 @@ class SingleInstance;
 // pid), waits until the old program has ended or `waitMs` have passed and goes on without the
 // test (taking the lock over when it is free). Otherwise, when another program holds the lock,
 // shows "Program MERO 2.0 został już wcześniej uruchomiony." and gives false: the caller ends
-// without touching any file or setting.
+// without touching any file or setting. A lock that cannot be made at all (a read-only data
+// folder) does not stop the start.
 bool PassSingleInstance(SingleInstance& lock, const QStringList& arguments, int waitMs = kUpdateWaitMs);
 
 // The start log line "=== Start MERO " + AppVer + " ===".

@@ -16,6 +16,7 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::tryAcquire() {
     if (held_) return true;
     held_ = lock_->tryLock(0);
+    heldByAnother_ = !held_ && lock_->error() == QLockFile::LockFailedError;
     return held_;
 }
 

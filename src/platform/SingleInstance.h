@@ -16,12 +16,17 @@ public:
 
     // True when this process now holds the lock (or already did).
     bool tryAcquire();
+    // After a failed tryAcquire: true only when another running program holds the lock. A
+    // lock that cannot be made at all (a folder that cannot be written) says nothing about
+    // other programs.
+    bool heldByAnother() const { return heldByAnother_; }
     bool isHeld() const { return held_; }
     void release();
 
 private:
     std::unique_ptr<QLockFile> lock_;
     bool held_ = false;
+    bool heldByAnother_ = false;
 };
 
 // The message box text shown by a second start.

@@ -397,3 +397,12 @@ TEST_F(MainWindow, ZamknijClosesTheWindowAndAboutShowsTheVersion) {
     EXPECT_FALSE(win.isVisible());
     EXPECT_TRUE(win.isClosing());
 }
+
+TEST_F(MainWindow, EndingWithoutClosingTheWindowStillStoresTheForm) {
+    {
+        frmMain win;
+        win.Load();
+        win.hooks.storeBoxes = [] { test::WriteAll("Dane/5_6_7_8.mero", "wpis"); };
+    }
+    EXPECT_EQ(test::ReadAll("Dane/5_6_7_8.mero"), "wpis");
+}

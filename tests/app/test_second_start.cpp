@@ -39,6 +39,12 @@ TEST(SecondStart, IsToldThatTheProgramRunsAndTouchesNothing) {
     EXPECT_TRUE(PassSingleInstance(second, {"mero"}));
     EXPECT_TRUE(second.isHeld());
     EXPECT_EQ(notes.calls.size(), 1);
+
+    // A folder where no lock can be made says nothing about another program.
+    SingleInstance nowhere(data.path() + "/missing/folder");
+    EXPECT_TRUE(PassSingleInstance(nowhere, {"mero"}));
+    EXPECT_FALSE(nowhere.isHeld());
+    EXPECT_EQ(notes.calls.size(), 1);
 }
 
 TEST(SecondStart, AfterAnUpdateWaitsForTheOldProgramAndSkipsTheTest) {

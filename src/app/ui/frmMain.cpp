@@ -79,7 +79,11 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     resize(1100, 760);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    // Ended without its window being closed (the event loop was told to quit): the closing
+    // steps still run, so the entry being typed is stored.
+    if (loaded_) Form_Unload();
+}
 
 // ---- child areas -------------------------------------------------------------------------
 
