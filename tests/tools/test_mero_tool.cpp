@@ -1,0 +1,138 @@
+// mero-tool as administrators run it: the built program on fixture files.
+#include "TestEnv.h"
+#include "model/EntryTable.h"
+#include "model/IndexFile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace mero;
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun Tool(const QStringList& args, const QByteArray& input = QByteArray()) {
+    QProcess p;
+    p.start(QStringLiteral(MERO_TOOL), args);
+    EXPECT_TRUE(p.waitForStarted(10000));
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(30000));
+    ToolRun r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+} // namespace
+
+TEST(MeroTool, Json) {
+    struct Case {
+        QString file;
+        int code;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {test::TestData("json/bom.json"), 0, "OK\n"},
+        {test::TestData("json/trailing_comma.json"), 1, "Błędny JSON (nieoczekiwany znak) przy znaku 28\n"},
+        {test::TestData("json/missing.json"), 1,
+         "Nie można odczytać pliku " + test::TestData("json/missing.json").toUtf8() + "\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool({"json", c.file});
+        EXPECT_EQ(r.code, c.code) << c.file.toStdString();
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+TEST(MeroTool, WrongUsage) {
+    const QStringList usages[] = {
+        {},       {"json"}, {"index"}, {"index", "decode"}, {"index", "frob", "x"}, {"index", "encode", "x"},
+        {"regex"}};
+    for (const QStringList& args : usages) {
+        const ToolRun r = Tool(args);
+        EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.startsWith("usage:"));
+    }
+}
+
+TEST(MeroTool, IndexFixtures) {
+    for (const QString name : {"sample", "legacy14"}) {
+        const QByteArray file = test::ReadAll(test::TestData("index/" + name + ".mero"));
+        const QByteArray text = test::ReadAll(test::TestData("index/" + name + ".txt"));
+        ASSERT_FALSE(file.isEmpty());
+        const ToolRun decoded = Tool({"index", "decode", test::TestData("index/" + name + ".mero")});
+        EXPECT_EQ(decoded.code, 0);
+        EXPECT_EQ(decoded.out, text);
+        const ToolRun encoded = Tool({"index", "encode"}, text);
+        EXPECT_EQ(encoded.code, 0);
+        EXPECT_EQ(encoded.out, file) << name.toStdString();
+        const ToolRun read = Tool({"index", "read", test::TestData("index/" + name + ".mero")});
+        EXPECT_EQ(read.code, 0);
+        EXPECT_EQ(read.out, test::ReadAll(test::TestData("index/" + name + ".read.txt")));
+        const ToolRun check = Tool({"index", "check", test::TestData("index/" + name + ".mero")});
+        EXPECT_EQ(check.code, 0);
+        EXPECT_EQ(check.out, "OK\n");
+    }
+    // One entry per line: a multi-line comment shows its line break escaped.
+    const ToolRun read = Tool({"index", "read", test::TestData("index/sample.mero")});
+    EXPECT_TRUE(read.out.contains("\tPierwsza linia uwagi\\r\\nDruga linia: żółć, gęś\t"));
+    EXPECT_EQ(read.out.count('\n'), 4);
+    EXPECT_EQ(read.out.split('\n')[0].count('\t'), 41);
+}
+
+TEST(MeroTool, DecodeThenEncodeGivesBackWhatTheProgramWrote) {
+    test::TempProgramFolder folder;
+    QDir().mkdir("Dane");
+    EntryTable t;
+    for (int i = 1; i <= 40; ++i) {
+        IndexEntry e =
+            MakeScanEntry("35", "1234", "0", "56", "4411", QStringLiteral("p%1").arg(i), i, "anna.k");
+        e.datatype = i % 3 ? "kat_a" : "kat_c";
+        e.data[0] = "Józef";
+        e.data[5] = QStringLiteral("uwaga %1\r\ndruga linia\r\n").arg(i);
+        e.data[9] = "Żółkiewska";
+        e.other_names = EncodeOtherNames({{"Jan", "Kowalski", "świadek"}});
+        t.append(e);
+    }
+    t.append(MakeNextEntry(t.at(3)));
+    SaveIndexData(t, "Dane");
+    const QString path = folder.file("Dane/35_1234_0_56.mero");
+    const QByteArray file = test::ReadAll(path);
+    ASSERT_FALSE(file.isEmpty());
+    const ToolRun decoded = Tool({"index", "decode", path});
+    ASSERT_EQ(decoded.code, 0);
+    const ToolRun encoded = Tool({"index", "encode"}, decoded.out);
+    EXPECT_EQ(encoded.code, 0);
+    EXPECT_EQ(encoded.out, file);
+}
+
+TEST(MeroTool, IndexReaderErrors) {
+    test::TempProgramFolder folder;
+    ASSERT_TRUE(test::WriteAll("bad.mero", "# MERO\r\n\r\nnot base64 at all\r\n"));
+    const ToolRun read = Tool({"index", "read", folder.file("bad.mero")});
+    EXPECT_EQ(read.code, 1);
+    EXPECT_EQ(read.out,
+              "Błąd odczytu pliku - Readfile\n4\n-2147221504 - Length of Base64 encoded input string is "
+              "not a multiple of 4.\n");
+    const ToolRun check = Tool({"index", "check", folder.file("bad.mero")});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_EQ(check.out, read.out);
+    const ToolRun decode = Tool({"index", "decode", folder.file("bad.mero")});
+    EXPECT_EQ(decode.code, 1);
+    EXPECT_EQ(decode.out, "-2147221504 - Length of Base64 encoded input string is not a multiple of 4.\n");
+
+    ASSERT_TRUE(test::WriteAll("short.mero", "# MERO"));
+    const ToolRun shortCheck = Tool({"index", "check", folder.file("short.mero")});
+    EXPECT_EQ(shortCheck.code, 1);
+    EXPECT_EQ(shortCheck.out, "Plik indeksu short.mero jest uszkodzony albo pusty.\n");
+    EXPECT_EQ(Tool({"index", "read", folder.file("missing.mero")}).code, 1);
+}
