@@ -51,6 +51,8 @@ QString GetSetting(const QString& section, const QString& key, const QString& fa
 
 void SaveSetting(const QString& section, const QString& key, const QString& value) {
     Store().setValue(Path(section, key), value);
+    // Written at once, so a crash later in the run does not lose it.
+    Store().sync();
 }
 
 bool HasSetting(const QString& section, const QString& key) {
