@@ -2,11 +2,17 @@
 
 #include "localunit/ArchiveList.h"
 #include "localunit/modLocalUnit.h"
+#include "model/IndexFile.h"
 #include "model/modSafeSave.h"
+#include "net/WinInetModule.h"
 
 #include <QDir>
 
 namespace mero {
+
+UnitsFromDisk::UnitsFromDisk(IndexState& state) : state_(state) {
+    fetchArchiveList = [] { return Utf8FromByteText(ServerGet(QStringLiteral("mero/archiwa.php"))); };
+}
 
 int UnitsFromDisk::LoadArchiveList(QStringList& ids, QStringList& names) const {
     return mero::LoadArchiveList(fetchArchiveList, ids, names);
@@ -69,7 +75,7 @@ bool UnitsFromDisk::OpenSavedUnits(const QList<SavedUnitItem>& chosen) {
         if (item.isLocal) {
             LoadLocalUnit(item.id, localUnits_, entries, pickFolder);
         } else {
-            if (readIndexFile) entries = readIndexFile(path);
+            entries = Readfile(path);
             // The reader gives one blank entry for a file without records.
             if (entries.size() == 1 && entries.first().picid.isEmpty()) entries.clear();
         }

@@ -25,7 +25,7 @@ public:
         std::function<void()> storeBoxes;
     };
 
-    explicit UnitsFromDisk(IndexState& state) : state_(state) {}
+    explicit UnitsFromDisk(IndexState& state);
 
     IndexState& state() { return state_; }
     LocalUnits& localUnits() { return localUnits_; }
@@ -33,12 +33,10 @@ public:
 
     MainWindowHooks main;
     // The answer of the server's archive list as text; empty when it could not be had.
+    // "mero/archiwa.php" of the indexing server unless replaced.
     std::function<QString()> fetchArchiveList;
     // The folder picker used when a unit's scans folder has moved.
     FolderPicker pickFolder;
-    // The reader of a portal unit's index file ("Dane/<key>.mero"): its entries, or one blank
-    // entry when it holds none or cannot be read.
-    std::function<QList<IndexEntry>(const QString& path)> readIndexFile;
 
     // The archive list for the unit dialog: from the server, else the local copy.
     int LoadArchiveList(QStringList& ids, QStringList& names) const;

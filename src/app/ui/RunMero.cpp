@@ -4,6 +4,8 @@
 #include "app/ui/AppIcon.h"
 #include "app/ui/MessageBoxNotifier.h"
 #include "app/ui/frmMain.h"
+#include "localunit/UnitsFromDisk.h"
+#include "localunit/ui/LocalUnitCommands.h"
 #include "platform/DataFolder.h"
 #include "platform/SingleInstance.h"
 
@@ -29,6 +31,8 @@ int RunMero(QApplication& app) {
     int rc = 0;
     {
         frmMain w;
+        UnitsFromDisk unitsFromDisk(w.indexState());
+        AttachUnitsFromDisk(w, unitsFromDisk);
         w.Load();
         w.show();
         rc = app.exec();

@@ -1,10 +1,14 @@
 #include "localunit/ui/LocalUnitCommands.h"
 
+#include "app/ui/frmMain.h"
+#include "localunit/LocalUnitFile.h"
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/ui/BrowseForFolder.h"
 #include "localunit/ui/frmLocalUnit.h"
 #include "localunit/ui/frmSelectLocal.h"
+#include "model/IndexFile.h"
 #include "model/Notifier.h"
+#include "model/SaveHooks.h"
 #include "model/modLog.h"
 
 #include <QPointer>
@@ -58,6 +62,25 @@ void mnuSkanyDane_Click(QWidget* mainWindow, UnitsFromDisk& units) {
                        "Nową jednostkę ze swoich skanów utworzysz poleceniem Skany - Z katalogu ze skanami."),
                QStringLiteral("MERO"), Notifier::Icon::Information);
     });
+}
+
+void AttachUnitsFromDisk(frmMain& w, UnitsFromDisk& units) {
+    units.main.setMainEnabled = [&w](bool enabled) { w.setEnabled(enabled); };
+    units.main.saveIndexData = [&w] { SaveIndexData(w.indexState().table, QStringLiteral("Dane")); };
+    units.main.storeBoxes = [&w] {
+        if (w.hooks.storeBoxes) w.hooks.storeBoxes();
+    };
+    UseFolderPickerOf(&w, units);
+
+    SaveHooks save = CurrentSaveHooks();
+    save.saveChangedLocalUnits = [&units](const EntryTable& table) {
+        SaveChangedLocalUnits(units.localUnits(), table);
+    };
+    SetSaveHooks(save);
+
+    w.Route(QStringLiteral("mnuSkanyD"), [&w, &units] { mnuSkanyD_Click(&w, units); });
+    w.Route(QStringLiteral("mnuSkanyK"), [&w, &units] { mnuSkanyK_Click(&w, units); });
+    w.Route(QStringLiteral("mnuSkanyDane"), [&w, &units] { mnuSkanyDane_Click(&w, units); });
 }
 
 void UseFolderPickerOf(QWidget* mainWindow, UnitsFromDisk& units) {

@@ -5,6 +5,12 @@ class QWidget;
 namespace mero {
 
 class UnitsFromDisk;
+class frmMain;
+
+// Joins the units from disk to the main window: the three "Skany" items, the saving of
+// changed units first in every index save, the enabling of the window, the folder picker.
+// `units` must live as long as the window.
+void AttachUnitsFromDisk(frmMain& mainWindow, UnitsFromDisk& units);
 
 // The "Skany" menu's commands for units from disk. Each stores the form first and reports its
 // own errors; `mainWindow` is the owner of the dialogs.
