@@ -80,6 +80,39 @@ QImage ComposeSideBySide(const QImage& first, const QImage& second) {
     return out;
 }
 
+QImage ComposeSideBySide(const QString& first, const QString& second,
+                         const std::function<QImage(const QString&)>& load) {
+    QSize a = QImageReader(first).size();
+    QSize b = QImageReader(second).size();
+    if (!a.isValid() || !b.isValid()) {
+        // Sizes unknown before decoding: the plain way.
+        const QImage prim = load(first);
+        const QImage sec = load(second);
+        return ComposeSideBySide(prim, sec);
+    }
+    QImage out(a.width() + b.width(), std::max(a.height(), b.height()), QImage::Format_RGB32);
+    if (out.isNull()) return out;
+    out.fill(Qt::black);
+    const QString paths[2] = {first, second};
+    const QSize sizes[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        const QImage img = load(paths[i]);
+        if (img.isNull()) return QImage();
+        if (img.size() != sizes[i]) {
+            // The header told another size than the pixels have: join the decoded images as they are.
+            out = QImage();
+            const QImage prim = i == 0 ? img : load(first);
+            const QImage sec = i == 1 ? img : load(second);
+            return ComposeSideBySide(prim, sec);
+        }
+        QPainter p(&out);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(i == 0 ? 0 : a.width(), 0, img);
+        p.end();
+    }
+    return out;
+}
+
 QString ThumbnailPath(const QString& scanPath, const QString& thumbFolder) {
     const QFileInfo fi(scanPath);
     QString folder = thumbFolder;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 namespace mero {
 
@@ -24,6 +25,9 @@ QImage RotatePicture(const QImage& src, int turns);
 
 // Two scans side by side, aligned at the top edge; the lower one leaves black below it.
 QImage ComposeSideBySide(const QImage& first, const QImage& second);
+// The same from two files, read by `load`, holding at most one of them beside the result.
+QImage ComposeSideBySide(const QString& first, const QString& second,
+                         const std::function<QImage(const QString&)>& load);
 
 // Where the thumbnail of a scan is cached: folder + "/" + scan file name + ".jpg"; with no folder,
 // the scan's own folder + "miniatury".

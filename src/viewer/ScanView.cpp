@@ -148,16 +148,16 @@ bool ScanView::ShowScan(const EntryTable& table, int index) {
                 DrawNoScan(e.scan_file);
                 return false;
             }
-            // The previous buffer goes first: two large scans and their composition are enough.
+            // The previous buffer goes first, and each scan is copied into the joined buffer and
+            // dropped before the next is decoded: two 192 MB scans then never live beside
+            // their 384 MB composition.
             buffer_ = QImage();
-            QImage prim = LoadScanPicture(first);
-            if (prim.isNull()) throw MeroError(481, QStringLiteral("Nieprawidłowy obraz"), step);
-            QImage sec = LoadScanPicture(second);
-            if (sec.isNull()) throw MeroError(481, QStringLiteral("Nieprawidłowy obraz"), step);
-            QImage joined = ComposeSideBySide(prim, sec);
+            QImage joined = ComposeSideBySide(first, second, [step](const QString& path) {
+                QImage img = LoadScanPicture(path);
+                if (img.isNull()) throw MeroError(481, QStringLiteral("Nieprawidłowy obraz"), step);
+                return img;
+            });
             if (joined.isNull()) throw MeroError(7, QStringLiteral("Brak pamięci"), step);
-            prim = QImage();
-            sec = QImage();
             buffer_ = std::move(joined);
         } else {
             step = 4;

@@ -145,7 +145,8 @@ TEST(ScanImage, LargeScansAndTheirPairLoad) {
     const QImage a = LoadScanPicture(dir.file("big.jpg"));
     ASSERT_EQ(a.size(), QSize(6000, 8000));
     EXPECT_TRUE(CloseTo(a.pixel(10, 10), Qt::red));
-    const QImage j = ComposeSideBySide(a, a);
+    const QImage j = ComposeSideBySide(dir.file("big.jpg"), dir.file("big.jpg"),
+                                       [](const QString& p) { return LoadScanPicture(p); });
     EXPECT_EQ(j.size(), QSize(12000, 8000));
     EXPECT_TRUE(CloseTo(j.pixel(6010, 10), Qt::red));
     const QImage t = MakeThumbnail(dir.file("big.jpg"));
