@@ -22,8 +22,12 @@ constexpr DefaultValue kDefaults[] = {
     {"Obraz", "Wlaczone", "1"},        {"AI", "Model", "gemini-2.5-flash"}, {"AI", "Obszary", "1"},
 };
 
-QSettings Store() {
-    return QSettings(QStringLiteral("MERO"), QStringLiteral("MERO"));
+// One store object for the whole run. Short-lived QSettings objects re-read the file whenever
+// its size or time stamp differs from what they cached; two writes of the same size within the
+// file system's time resolution can then let a later reader see the older value.
+QSettings& Store() {
+    static QSettings store(QStringLiteral("MERO"), QStringLiteral("MERO"));
+    return store;
 }
 
 QString Path(const QString& section, const QString& key) {
@@ -61,6 +65,7 @@ bool HasSetting(const QString& section, const QString& key) {
 
 void DeleteSetting(const QString& section, const QString& key) {
     Store().remove(Path(section, key));
+    Store().sync();
 }
 
 double ParseLeadingNumber(const QString& text) {

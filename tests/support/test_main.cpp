@@ -2,7 +2,6 @@
 // settings and data folders redirected into a temporary folder, so no test touches the
 // real configuration.
 #include <QApplication>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -12,7 +11,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
+    // No QStandardPaths test mode: it sends every test program to the same ~/.qttest folders,
+    // so programs run side by side by ctest would share one settings file.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MERO"));
     QApplication::setApplicationName(QStringLiteral("MERO"));
