@@ -36,6 +36,8 @@ int RunMero(QApplication& app) {
         w.Load();
         w.show();
         rc = app.exec();
+        // The closing steps run here at the latest, while the parts joined above still exist.
+        w.close();
     }
     SetNotifier(nullptr);
     return rc;
