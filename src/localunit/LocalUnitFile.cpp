@@ -121,11 +121,15 @@ void ReadUnitMembers(const JsonValue& u, LocalUnit& unit) {
     unit.scansFolder = MemberText(u, "scansFolder");
 }
 
-JsonValue ParseUnitFile(const QString& id) {
-    const JsonValue root = ParseJson(ReadUtf8File(LocalUnitFilePath(id)));
+JsonValue ParseUnitFileAt(const QString& path) {
+    const JsonValue root = ParseJson(ReadUtf8File(path));
     if (!root.isObject())
         throw MeroError(5, QStringLiteral("To nie jest plik jednostki z dysku programu MERO."));
     return root;
+}
+
+JsonValue ParseUnitFile(const QString& id) {
+    return ParseUnitFileAt(LocalUnitFilePath(id));
 }
 
 JsonValue RequiredUnit(const JsonValue& root) {
@@ -353,8 +357,14 @@ JsonValue ReadLocalUnitHeader(const QString& id) {
 }
 
 QString LocalUnitInfoText(const QString& id) {
+    QString text;
+    LocalUnitInfoTextOfFile(LocalUnitFilePath(id), text);
+    return text;
+}
+
+bool LocalUnitInfoTextOfFile(const QString& path, QString& text) {
     try {
-        const JsonValue root = ParseUnitFile(id);
+        const JsonValue root = ParseUnitFileAt(path);
         const JsonValue u = RequiredUnit(root);
         LocalUnit unit;
         ReadUnitMembers(u, unit);
@@ -380,9 +390,11 @@ QString LocalUnitInfoText(const QString& id) {
         lines << QStringLiteral("Wpisów w pliku: ") +
                      QString::number(records.isArray() ? records.array()->count() : 0);
         lines << QStringLiteral("Zapisano: ") + MemberText(root, "saved");
-        return lines.join(kNl);
+        text = lines.join(kNl);
+        return true;
     } catch (...) {
-        return QStringLiteral("Nie można odczytać pliku: ") + CurrentError().description;
+        text = QStringLiteral("Nie można odczytać pliku: ") + CurrentError().description;
+        return false;
     }
 }
 

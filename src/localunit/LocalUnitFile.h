@@ -39,6 +39,9 @@ JsonValue ReadLocalUnitHeader(const QString& id);
 // The unit's description for the open dialog, CR LF lines; "Nie można odczytać pliku: " +
 // the error when the file cannot be read.
 QString LocalUnitInfoText(const QString& id);
+// The same for the unit file at `path`; false (and the "Nie można odczytać pliku: " text) when
+// it cannot be read.
+bool LocalUnitInfoTextOfFile(const QString& path, QString& text);
 // The scans folder written in the unit's file; empty on any failure.
 QString ReadLocalUnitScansFolder(const QString& id);
 

@@ -1,6 +1,7 @@
 // mero-tool: reads and writes index files and checks JSON files with the program's own readers,
 // for server administrators and support. Output is UTF-8 with LF line ends. Exit codes: 0 done,
 // 1 the reader refused the input, 2 wrong usage.
+#include "localunit/LocalUnitFile.h"
 #include "model/IndexFile.h"
 #include "model/modJson.h"
 #include "model/modLog.h"
@@ -24,7 +25,8 @@ const char* kUsage = "usage:\n"
                      "  mero-tool index decode FILE   print an index file's header and decoded lines\n"
                      "  mero-tool index encode        turn that text (standard input) back into the file\n"
                      "  mero-tool index read FILE     print the entries the program reads from FILE\n"
-                     "  mero-tool index check FILE    say whether the program can use FILE\n";
+                     "  mero-tool index check FILE    say whether the program can use FILE\n"
+                     "  mero-tool unit info FILE      describe the unit from disk in FILE\n";
 
 void Out(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -188,6 +190,14 @@ int IndexCheck(const QString& path) {
     return ok ? 0 : 1;
 }
 
+// The description the open dialog shows for a unit from disk.
+int UnitInfo(const QString& path) {
+    QString text;
+    const bool ok = LocalUnitInfoTextOfFile(path, text);
+    OutMessage(text);
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -206,5 +216,7 @@ int main(int argc, char** argv) {
             if (args[1] == QLatin1String("check")) return IndexCheck(args[2]);
         }
     }
+    if (args.size() == 3 && args[0] == QLatin1String("unit") && args[1] == QLatin1String("info"))
+        return UnitInfo(args[2]);
     return Usage();
 }
