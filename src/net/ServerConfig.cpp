@@ -12,21 +12,14 @@ ServerAddress::ServerAddress(const QString& text) {
 ServerAddress ServerAddress::Parse(const QString& text) {
     ServerAddress a;
     QString t = text.trimmed();
-    if (t.isEmpty()) {
-        a.host.clear();
-        return a;
-    }
+    if (t.isEmpty()) return a;
     if (!t.contains(QStringLiteral("://"))) t = QStringLiteral("https://") + t;
     const QUrl url(t, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) {
-        a.host.clear();
-        return a;
-    }
-    a.scheme = url.scheme().toLower();
-    if (a.scheme != QStringLiteral("https") && a.scheme != QStringLiteral("http")) {
-        a.host.clear();
-        return a;
-    }
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")))
+        return a; // an unusable text gives no host
+    a.scheme = scheme;
     a.host = url.host();
     a.port = url.port(a.scheme == QStringLiteral("http") ? 80 : 443);
     return a;
