@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -412,6 +413,9 @@ void EnsureUsersFile(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A client that gave up (a time-out test) closes its end while a delayed answer is still
+    // to be written; that must end the write, not the server.
+    std::signal(SIGPIPE, SIG_IGN);
     Settings s;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
