@@ -1,0 +1,31 @@
+#include "form/ui/CommentBox.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+
+namespace mero {
+
+CommentBox::CommentBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void CommentBox::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText()) return;
+    QString text = source->text();
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    insertPlainText(text);
+}
+
+void CommentBox::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Tab would otherwise put a tab into the text.
+    if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
+        insertPlainText(QStringLiteral(" "));
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+} // namespace mero

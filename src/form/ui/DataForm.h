@@ -1,0 +1,118 @@
+#pragma once
+
+#include "model/EntryTable.h"
+
+#include <QFrame>
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace mero {
+
+class FieldSet;
+
+// What the form asks of the rest of the main window. Every hook may be left empty.
+struct DataFormHooks {
+    // Save the changed units over the whole table and refresh the scan list's progress marks.
+    std::function<void()> saveIndexData;
+    // Show the scan of an entry again (joined with the next scan or single, after its merge).
+    std::function<void(int entry)> showScan;
+    // The check mark of "Połącz z kolejnym": on for 1, off for 0, left alone otherwise.
+    std::function<void(qint16 merge)> setMergeCheck;
+    // A hint in the status bar.
+    std::function<void(const QString& text)> setStatusText;
+    // The form lives in its own window.
+    std::function<bool()> isFloating;
+    // The AI uncertainty marks of the previous entry go, those of the shown entry's scan come.
+    std::function<void()> clearAiMarks;
+    std::function<void()> markAiFields;
+};
+
+// The data form `frmIndeks`: the header row (document type, year, "Brak danych", language,
+// entry on the scan) and the five field sets, bound to one entry of the table at a time.
+class DataForm : public QFrame {
+    Q_OBJECT
+public:
+    explicit DataForm(IndexState& state, QWidget* parent = nullptr);
+    ~DataForm() override;
+
+    DataFormHooks& Hooks() { return hooks_; }
+
+    // Shows an entry; the caller made it the current entry first.
+    void UpdateBoxes(IndexEntry& entry);
+    // Stores the form into the entry at `index`, then saves the changed units.
+    void StoreBoxes(int index);
+    void ClearFieldSet(int set);
+    void FillFieldSet(const IndexEntry& entry, int set);
+    void SyncNoDataFields();
+    void SafeSetFocus(QWidget* box);
+    static bool HasFocus(const QWidget* control);
+    // The designed size of the horizontal form in pixels.
+    static QSize UnitsToPixelsSize();
+
+    bool FormLoading() const { return formLoading_; }
+    void SetFormLoading(bool on) { formLoading_ = on; }
+    QWidget* LastDataBox() const { return lastDataBox_; }
+    void SetLastDataBox(QWidget* box) { lastDataBox_ = box; }
+    void ForgetLastDataBox() { lastDataBox_ = nullptr; }
+    // Marks the shown entry changed.
+    void MarkCurrentChanged();
+
+    // Entries on the scan: ">", "<" and "Połącz z kolejnym".
+    void cmdNoteNext_Click();
+    void cmdNoteBack_Click();
+    void mnuPopMerge_Click();
+    // Shift+Right and Shift+Left act as ">" and "<" while those are enabled; gives whether the
+    // key was one of them. The key still reaches the focused control.
+    bool HandleEntryKey(int key, Qt::KeyboardModifiers modifiers);
+    // The form watches the keys typed anywhere in its window for Shift+Right and Shift+Left;
+    // off when the main window's own key handling takes this over.
+    void SetEntryKeysWatched(bool on) { watchEntryKeys_ = on; }
+
+    // Opening of units: the four age-unit lists back to "lat", the header controls enabled.
+    void ResetAgeUnits();
+    void EnableUnitControls();
+
+    FieldSet* Set(int group) const { return sets_[group]; }
+    // The set shown for the type chosen, or nullptr.
+    FieldSet* VisibleSet() const;
+    QComboBox* TypeList() const { return cmbType_; }
+    QLineEdit* YearBox() const { return txtYear_; }
+    QCheckBox* NoDataBox() const { return chkNone_; }
+    QComboBox* LanguageList() const { return cmbLang_; }
+    QPushButton* BackButton() const { return cmdNoteBack_; }
+    QPushButton* NextButton() const { return cmdNoteNext_; }
+    QLabel* NoteLabel() const { return lblNote_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowSetOfRow(int row);
+    void BuildTabOrder();
+    void OnTypeChosen(int row);
+    void OnDataTextChanged(FieldSet* set, int slot);
+    void OnYearLostFocus();
+    IndexEntry* Current();
+
+    IndexState& state_;
+    DataFormHooks hooks_;
+    QComboBox* cmbType_ = nullptr;
+    QLineEdit* txtYear_ = nullptr;
+    QCheckBox* chkNone_ = nullptr;
+    QComboBox* cmbLang_ = nullptr;
+    QPushButton* cmdNoteBack_ = nullptr;
+    QLabel* lblNote_ = nullptr;
+    QPushButton* cmdNoteNext_ = nullptr;
+    std::array<FieldSet*, 5> sets_{};
+    bool formLoading_ = false;
+    QWidget* lastDataBox_ = nullptr;
+    bool watchEntryKeys_ = true;
+};
+
+} // namespace mero

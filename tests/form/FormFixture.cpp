@@ -1,0 +1,87 @@
+#include "FormFixture.h"
+
+#include "form/ui/FieldSet.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+namespace mero::test {
+
+IndexEntry ScanEntry(int picnum, const QString& datatype, const QString& year) {
+    IndexEntry e = MakeScanEntry("1", "2", "3", "4", "77", QStringLiteral("p%1").arg(picnum), picnum, "ala");
+    e.datatype = datatype;
+    e.year = year;
+    e.changed = false;
+    return e;
+}
+
+void FormFixture::SetUp() {
+    previousLocale = QLocale();
+    QLocale::setDefault(QLocale(QLocale::Polish));
+    window = std::make_unique<QWidget>();
+    window->setObjectName(QStringLiteral("frmMain"));
+    form = new DataForm(state, window.get());
+    window->resize(form->size());
+    form->Hooks().setStatusText = [this](const QString& t) { statusTexts.append(t); };
+    form->Hooks().showScan = [this](int entry) { redrawnScans.append(entry); };
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+void FormFixture::TearDown() {
+    window.reset();
+    QLocale::setDefault(previousLocale);
+}
+
+void FormFixture::Open(const QList<IndexEntry>& entries) {
+    state.table.reset();
+    for (const IndexEntry& e : entries)
+        state.table.append(e);
+    LoadPicsSteps steps;
+    steps.resetAgeUnits = [this] { form->ResetAgeUnits(); };
+    // Until the scan list exists, selecting the current row is showing its entry.
+    steps.listPicsSelectCurrent = [this] { form->UpdateBoxes(state.table[state.currentEntry]); };
+    steps.enableUnitControls = [this] { form->EnableUnitControls(); };
+    LoadPics(state, true, downloading, steps);
+}
+
+void FormFixture::TypeInto(QWidget* box, const QString& text) {
+    ASSERT_NE(box, nullptr);
+    QWidget* target = box;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) target = plain->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(target->width() - 4, target->height() / 2));
+    ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString();
+    TypeText(box, text);
+}
+
+void TypeText(QWidget* box, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(box, char(c.unicode()));
+        else // Polish letters come as text with no key of their own, as from a dead key or an IME
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void FormFixture::ChooseInList(QComboBox* list, int position) {
+    ASSERT_NE(list, nullptr);
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < position; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex(), position);
+}
+
+void FormFixture::Next() {
+    QTest::mouseClick(form->NextButton(), Qt::LeftButton);
+}
+
+void FormFixture::Back() {
+    QTest::mouseClick(form->BackButton(), Qt::LeftButton);
+}
+
+} // namespace mero::test
