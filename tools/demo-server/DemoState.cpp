@@ -20,8 +20,9 @@ bool ToFlag(const std::string& v, bool hasValue) {
 
 const std::set<std::string>& ValueOptions() {
     static const std::set<std::string> names = {
-        "dir",   "port",      "users",           "delay-ms",       "statuses",      "challenge-page", "only",
-        "alert", "regex-ids", "regex-pages-num", "regex-pictures", "offer-version", "offer-file",     "cert"};
+        "dir",        "port",  "users",       "delay-ms",        "statuses",       "challenge-page",
+        "only",       "alert", "regex-ids",   "regex-pages-num", "regex-pictures", "offer-version",
+        "offer-file", "cert",  "login-answer"};
     return names;
 }
 
@@ -74,6 +75,9 @@ bool ApplyOption(Settings& s, const std::string& name, const std::string& value,
         m.longHeaders = ToFlag(value, hasValue);
     } else if (name == "only") {
         m.only = value;
+    } else if (name == "login-answer") {
+        m.loginAnswerSet = true;
+        m.loginAnswer = value;
     } else if (name == "reset") {
         m = Misbehaviour();
     } else if (name == "alert") {
@@ -117,6 +121,7 @@ std::string UsageText() {
            "  --challenge-page N     answer with a challenge page of exactly N bytes\n"
            "  --long-headers         add answer headers longer than 8192 characters\n"
            "  --only PREFIX          misbehave only for paths that begin with PREFIX\n"
+           "  --login-answer TEXT    answer every login with TEXT exactly (CR LF as given)\n"
            "  reset=1 (run time)     clears every misbehaviour\n"
            "The port is printed on standard output as \"LISTENING <port>\" once the server listens.\n";
 }

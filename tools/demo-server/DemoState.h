@@ -18,6 +18,10 @@ struct Misbehaviour {
     int challengePageSize = 0; // a challenge page of exactly this many bytes (0 = off)
     bool longHeaders = false;  // answer headers longer than 8192 characters
     std::string only;          // apply only to paths that begin with this (empty = every path)
+
+    // Answer mero/login.php with this text, byte for byte, whoever logs in.
+    bool loginAnswerSet = false;
+    std::string loginAnswer;
 };
 
 struct Settings {

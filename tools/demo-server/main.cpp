@@ -150,6 +150,13 @@ bool Misbehave(const httplib::Request& req, httplib::Response& res) {
 
 void Login(const httplib::Request& req, httplib::Response& res) {
     if (Misbehave(req, res)) return;
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_settings.misbehaviour.loginAnswerSet) {
+            res.set_content(g_settings.misbehaviour.loginAnswer, kText);
+            return;
+        }
+    }
     const std::string user = req.get_param_value("user");
     const std::string pass = req.get_param_value("pass");
     if (user.empty() || !CheckUser(user, pass)) {
