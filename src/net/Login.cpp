@@ -1,6 +1,11 @@
 #include "net/Login.h"
 
+#include "app/AppVersion.h"
+#include "model/Notifier.h"
+#include "net/WinInetModule.h"
+#include "net/modSecure.h"
 #include "platform/CodePage.h"
+#include "platform/SettingsStore.h"
 
 namespace mero {
 
@@ -49,6 +54,71 @@ QString LoginFailureMessage(LoginAnswer::Kind kind, const QString& answer) {
 
 QString CodePagePass(const QString& text) {
     return FromAnsi(ToAnsi(text));
+}
+
+namespace {
+
+const QString kUserSection = QStringLiteral("User");
+const QString kPassKey = QStringLiteral("PassSet");
+
+QString FormValue(const QString& text) {
+    return UrlEncodeBytes(Utf8ByteText(text));
+}
+
+} // namespace
+
+QString LoginRequestBody(const QString& user, const QString& pass) {
+    return QStringLiteral("user=") + FormValue(CodePagePass(user)) + QStringLiteral("&pass=") +
+           FormValue(CodePagePass(pass)) + QStringLiteral("&appver=") + AppVer();
+}
+
+bool RunLogin(LoginValues& values, UserSettings& user, const QString& userName, const QString& password,
+              bool remember, const std::function<void()>& answered) {
+    const QString userCp = CodePagePass(userName);
+    const QString passCp = CodePagePass(password);
+    if (FormValue(userCp).isEmpty() || FormValue(passCp).isEmpty()) {
+        Notify(QStringLiteral("Podaj nazwę użytkownika i hasło!"), QStringLiteral("Błąd"),
+               Notifier::Icon::Warning);
+        return false;
+    }
+
+    const QString answer = ServerLogin(LoginRequestBody(userName, password));
+    if (answered) answered();
+    const LoginAnswer parsed = ParseLoginAnswer(answer);
+    if (parsed.kind != LoginAnswer::Kind::Accepted) {
+        Notify(LoginFailureMessage(parsed.kind, answer), QStringLiteral("Błąd"), Notifier::Icon::Warning);
+        return false;
+    }
+
+    values.user = userName;
+    values.pass = password;
+    values.userBytes = Utf8ByteText(userCp);
+    values.passBytes = Utf8ByteText(passCp);
+    values.regexIDs = parsed.regexIDs;
+    values.regexPagesNum = parsed.regexPagesNum;
+    values.regexPictures = parsed.regexPictures;
+    for (const QString& alert : parsed.alerts)
+        Notify(Utf8FromByteText(alert), QString(), Notifier::Icon::None);
+
+    user.rememUser = remember;
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("RememUser"),
+                remember ? QStringLiteral("1") : QStringLiteral("0"));
+    user.userName = remember ? values.user : QString();
+    user.storedPassword = remember ? ProtectText(values.pass) : QString();
+    SaveSetting(kUserSection, QStringLiteral("UserSet"), user.userName);
+    SaveSetting(kUserSection, kPassKey, user.storedPassword);
+    return true;
+}
+
+void MigratePlainPassword(UserSettings& user) {
+    if (user.storedPassword.isEmpty() || IsProtected(user.storedPassword)) return;
+    // An earlier version kept the password in clear: from now on only its protected form is stored.
+    user.storedPassword = ProtectText(user.storedPassword);
+    SaveSetting(kUserSection, kPassKey, user.storedPassword);
+}
+
+QString RememberedPassword(const UserSettings& user) {
+    return UnprotectText(user.storedPassword);
 }
 
 } // namespace mero

@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace mero {
+
+struct UserSettings;
 
 // Which window opens once the user is logged in.
 enum class LoginTarget { Select, Export };
@@ -51,5 +54,24 @@ QString LoginFailureMessage(LoginAnswer::Kind kind, const QString& answer);
 // The code-page pass: the text through the system's ANSI code page and back as code page 1250;
 // a character the code page lacks becomes "?".
 QString CodePagePass(const QString& text);
+
+// The request body: "user=" + encoded user name + "&pass=" + encoded password + "&appver=" +
+// the program version; each value percent-encoded as UTF-8.
+QString LoginRequestBody(const QString& user, const QString& pass);
+
+// One login with the trimmed texts of the login window and its "Zapamiętaj" box: the code-page
+// pass, the request, the answer. On success the login values are set, "Alert" messages shown
+// and the remembered credentials written (in `user` and in the settings store); true is
+// returned. Every failure is told to the user and leaves the login values as they were.
+// `answered` runs as soon as the server's answer (or the lack of one) is in.
+bool RunLogin(LoginValues& values, UserSettings& user, const QString& userName, const QString& password,
+              bool remember, const std::function<void()>& answered = {});
+
+// The remembered credentials at start: a password stored in clear by an earlier version is
+// protected and written back to the store at once.
+void MigratePlainPassword(UserSettings& user);
+
+// The remembered password in clear ("" when it cannot be read back).
+QString RememberedPassword(const UserSettings& user);
 
 } // namespace mero

@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "app/ui/AppIcon.h"
 #include "app/ui/MessageBoxNotifier.h"
+#include "app/ui/ServerMenus.h"
 #include "app/ui/frmMain.h"
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/ui/LocalUnitCommands.h"
@@ -33,6 +34,9 @@ int RunMero(QApplication& app) {
         frmMain w;
         UnitsFromDisk unitsFromDisk(w.indexState());
         AttachUnitsFromDisk(w, unitsFromDisk);
+        // The catalogue and export windows plug in here once they exist; until then a login
+        // through either menu item only logs in.
+        ConnectServerMenus(w, {});
         w.Load();
         w.show();
         rc = app.exec();

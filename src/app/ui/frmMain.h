@@ -3,6 +3,7 @@
 #include "app/MainLayout.h"
 #include "app/WheelAccumulator.h"
 #include "model/EntryTable.h"
+#include "net/Login.h"
 #include "platform/SettingsStore.h"
 
 #include <QHash>
@@ -73,6 +74,8 @@ public:
     IndexState& indexState() { return state_; }
     const UserSettings& userSettings() const { return user_; }
     UserSettings& userSettings() { return user_; }
+    // Who is logged in to the indexing server, for the rest of the run.
+    LoginValues& loginValues() { return login_; }
     ViewSettings& viewSettings() { return view_; }
 
     // The child areas.
@@ -134,6 +137,7 @@ private:
 
     IndexState state_;
     UserSettings user_;
+    LoginValues login_;
     ViewSettings view_;
     WheelAccumulator wheel_;
 
