@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 using namespace mero;
 
@@ -129,6 +131,22 @@ TEST_F(SecureTest, KeyFileIsMadeOnFirstUseReadableByTheUserOnly) {
     EXPECT_EQ(UnprotectText(ProtectText(QStringLiteral("y"))), QStringLiteral("y"));
     EXPECT_EQ(test::ReadAll(keyPath()), key);
     EXPECT_EQ(UnprotectText(stored), QStringLiteral("x"));
+}
+
+TEST_F(SecureTest, ProgramsStartingAtOnceAgreeOnOneKey) {
+    // Each thread finds no key and makes one; only one of them may end up in the file, or the
+    // others' values could never be read again.
+    constexpr int kThreads = 8;
+    std::vector<QString> stored(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back(
+            [&stored, i] { stored[size_t(i)] = ProtectText(QStringLiteral("hasło %1").arg(i)); });
+    for (auto& t : threads)
+        t.join();
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(UnprotectText(stored[size_t(i)]), QStringLiteral("hasło %1").arg(i)) << i;
+    EXPECT_EQ(QDir(QFileInfo(keyPath()).absolutePath()).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(SecureTest, KeyFileOthersCouldReadIsNarrowedAndKept) {
