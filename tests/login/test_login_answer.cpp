@@ -1,5 +1,7 @@
 #include "net/Login.h"
 
+#include "app/AppVersion.h"
+
 #include <gtest/gtest.h>
 
 using namespace mero;
@@ -103,6 +105,14 @@ TEST(LoginAnswerTest, CodePagePassKeepsCentralEuropeanLettersOnly) {
         SCOPED_TRACE(c.in.toStdString());
         EXPECT_EQ(CodePagePass(c.in), c.out);
     }
+}
+
+TEST(LoginRequestTest, BodyCarriesPercentEncodedUtf8AfterTheCodePagePass) {
+    EXPECT_EQ(LoginRequestBody(QStringLiteral("Łucja"), QStringLiteral("żółw 1-._~+&=")),
+              QStringLiteral("user=%C5%81ucja&pass=%C5%BC%C3%B3%C5%82w%201%2D%2E%5F%7E%2B%26%3D&appver=") +
+                  AppVer());
+    EXPECT_EQ(LoginRequestBody(QStringLiteral("Жук"), QStringLiteral("x")),
+              QStringLiteral("user=%3F%3F%3F&pass=x&appver=") + AppVer());
 }
 
 } // namespace
