@@ -76,6 +76,7 @@ TEST_F(NewcomerPass, FolderToUnitToIndexToReopen) {
         Program run;
         // No server in this test: the unit dialog works from the saved archive list.
         run.disk.fetchArchiveList = [] { return QString(); };
+        run.w.loginValues().user = QStringLiteral("Łucja");
         WhenModalOpens([this](QWidget* dlg) {
             ChooseFolderInNextPicker(scans);
             QTest::mouseClick(Child<QPushButton>(dlg, "cmdBrowse"), Qt::LeftButton);
@@ -100,6 +101,7 @@ TEST_F(NewcomerPass, FolderToUnitToIndexToReopen) {
         EXPECT_EQ(state.table[0].scan_file, QStringLiteral("IMG_1.jpg"));
         EXPECT_EQ(state.table[3].scan_file, QStringLiteral("IMG_10.jpg"));
         EXPECT_TRUE(run.w.isEnabled());
+        EXPECT_EQ(state.table[0].user_id, QStringLiteral("Łucja"));
 
         // Records on scans 1 and 3, a second record on scan 1, scan 2 has nothing to index.
         Store(state, 0, QStringLiteral("kat_a"),

@@ -22,7 +22,7 @@ ToolRun Tool(const QStringList& args) {
 TEST(UnitInfoTool, PrintsTheDescriptionOrWhyNot) {
     TempProgramFolder folder;
     const ToolRun ok = Tool({QStringLiteral("unit"), QStringLiteral("info"),
-                         TestData(QStringLiteral("localunit/small_unit.json"))});
+                             TestData(QStringLiteral("localunit/small_unit.json"))});
     EXPECT_EQ(ok.code, 0);
     EXPECT_EQ(ok.out, QByteArray("Jednostka z katalogu na dysku\n"
                                  "Archiwum: Archiwum Państwowe w Poznaniu (53)\n"

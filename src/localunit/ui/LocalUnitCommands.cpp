@@ -3,6 +3,7 @@
 #include "app/ui/frmMain.h"
 #include "localunit/LocalUnitFile.h"
 #include "localunit/UnitsFromDisk.h"
+#include "localunit/modLocalUnit.h"
 #include "localunit/ui/BrowseForFolder.h"
 #include "localunit/ui/frmLocalUnit.h"
 #include "localunit/ui/frmSelectLocal.h"
@@ -17,6 +18,20 @@
 namespace mero {
 
 namespace {
+
+// Undoes the program-wide hooks when the main window goes, so nothing calls into a window or
+// a table that no longer exists.
+class DetachOnDestroy : public QObject {
+public:
+    using QObject::QObject;
+    ~DetachOnDestroy() override {
+        SetLoggedInUserSource({});
+        SaveHooks save = CurrentSaveHooks();
+        save.saveChangedLocalUnits = {};
+        SetSaveHooks(save);
+    }
+};
+
 void StoreForm(UnitsFromDisk& units) {
     if (units.main.storeBoxes) units.main.storeBoxes();
 }
@@ -71,12 +86,15 @@ void AttachUnitsFromDisk(frmMain& w, UnitsFromDisk& units) {
         if (w.hooks.storeBoxes) w.hooks.storeBoxes();
     };
     UseFolderPickerOf(&w, units);
+    // New scan entries carry the name of whoever is logged in to the indexing server.
+    SetLoggedInUserSource([&w] { return w.loginValues().user; });
 
     SaveHooks save = CurrentSaveHooks();
     save.saveChangedLocalUnits = [&units](const EntryTable& table) {
         SaveChangedLocalUnits(units.localUnits(), table);
     };
     SetSaveHooks(save);
+    new DetachOnDestroy(&w);
 
     w.Route(QStringLiteral("mnuSkanyD"), [&w, &units] { mnuSkanyD_Click(&w, units); });
     w.Route(QStringLiteral("mnuSkanyK"), [&w, &units] { mnuSkanyK_Click(&w, units); });

@@ -8,7 +8,8 @@ class UnitsFromDisk;
 class frmMain;
 
 // Joins the units from disk to the main window: the three "Skany" items, the saving of
-// changed units first in every index save, the enabling of the window, the folder picker.
+// changed units first in every index save, the enabling of the window, the folder picker,
+// the logged-in user for new scan entries.
 // `units` must live as long as the window.
 void AttachUnitsFromDisk(frmMain& mainWindow, UnitsFromDisk& units);
 
