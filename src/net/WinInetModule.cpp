@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -274,6 +276,20 @@ bool IsAnswerError(QNetworkReply::NetworkError e) {
     return n == 0 || (n >= 201 && n <= 299) || (n >= 401 && n <= 499);
 }
 
+// The system's proxy settings, as the platform's own HTTP stack uses them; loopback
+// addresses (the demo server) never go through a proxy.
+class ProgramProxies : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        const QString host = query.peerHostName();
+        const QHostAddress address(host);
+        if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
+            (!address.isNull() && address.isLoopback()))
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        return systemProxyForQuery(query);
+    }
+};
+
 struct StrictScope {
     StrictScope() { g_strict = true; }
     ~StrictScope() { g_strict = false; }
@@ -308,21 +324,26 @@ uchar AnsiCode(QChar c) {
 }
 
 QByteArray ByteTextBytes(const QString& text) {
-    QByteArray out;
-    out.resize(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = char(AnsiCode(text.at(i)));
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* dst = out.data();
+    const AnsiTable& t = Ansi();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        // ASCII is the same in the code page; only the rest needs the table.
+        dst[i] = c < 0x80 ? char(c) : char(t.toByte.value(c, uchar('?')));
+    }
     return out;
 }
 
 QString BytesToText(const QByteArray& body, qint64 length, qint64 max) {
     if (length <= 0 || max <= 0) return {};
     const qint64 n = std::min({length, max, qint64(body.size())});
-    QString out;
-    out.resize(n);
-    const auto& t = Ansi().toChar;
+    QString out(n, Qt::Uninitialized);
+    const char16_t* table = Ansi().toChar.data();
+    const uchar* src = reinterpret_cast<const uchar*>(body.constData());
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     for (qint64 i = 0; i < n; ++i)
-        out[i] = QChar(t[uchar(body.at(i))]);
+        dst[i] = table[src[i]];
     return out;
 }
 
@@ -578,6 +599,7 @@ QNetworkAccessManager& NetworkManager() {
     static QPointer<QNetworkAccessManager> nam;
     if (!nam) {
         nam = new QNetworkAccessManager(QCoreApplication::instance());
+        nam->setProxyFactory(new ProgramProxies); // the manager owns it
         // Redirects never go from HTTPS to plain HTTP.
         nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }

@@ -10,7 +10,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -426,6 +428,35 @@ TEST_F(HttpTransport, UploadSendsTheMultipartBodyByteForByte) {
             .arg(expected.size())));
     EXPECT_FALSE(log.contains(kPassword));
     EXPECT_FALSE(log.contains(QStringLiteral("żółw")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DemoServerUploads, NumberingGoesOnAfterARestart) {
+    TempProgramFolder folder;
+    QTemporaryDir data;
+    for (int run = 1; run <= 2; ++run) {
+        DemoServer server({}, data.path());
+        ASSERT_TRUE(server.IsRunning()) << server.Errors().toStdString();
+        server.PointProgramHere();
+        const QString answer = UploadMultipart(
+            QStringLiteral("mero/upload_v2.php"), QStringLiteral("u%1").arg(run), QByteArray("abc"),
+            {QStringLiteral("user"), QStringLiteral("demo"), QStringLiteral("pass"), QStringLiteral("demo")});
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("200\r\n"))) << answer.toStdString();
+        EXPECT_EQ(ReadAll(data.path() +
+                          QStringLiteral("/uploads/%1-u%2").arg(run, 4, 10, QLatin1Char('0')).arg(run)),
+                  QByteArray("abc"));
+    }
+    // A wrong password is refused, and the upload is still kept for inspection.
+    DemoServer server({}, data.path());
+    server.PointProgramHere();
+    const QString refused =
+        UploadMultipart(QStringLiteral("mero/upload_v2.php"), QStringLiteral("u3"), QByteArray("abc"),
+                        {QStringLiteral("user"), QStringLiteral("demo")});
+    EXPECT_EQ(Utf8FromByteText(refused), QStringLiteral("300\r\nBłędna nazwa użytkownika lub hasło"));
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/uploads/0003.body")));
 }
 
 } // namespace

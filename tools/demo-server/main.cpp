@@ -11,10 +11,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -460,6 +462,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     EnsureUsersFile(s.usersFile.empty() ? s.dataDir + "/users.txt" : s.usersFile);
+    // Uploads are numbered on from those an earlier run of the same folder kept.
+    if (fs::is_directory(s.dataDir + "/uploads", ec))
+        for (const auto& entry : fs::directory_iterator(s.dataDir + "/uploads", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() == 9 && name.compare(4, 5, ".body") == 0)
+                g_uploadCount = std::max(g_uploadCount.load(), std::atoi(name.substr(0, 4).c_str()));
+        }
     fs::create_directories(s.dataDir + "/downloads", ec);
     fs::create_directories(s.dataDir + "/www", ec);
     g_settings = s;
