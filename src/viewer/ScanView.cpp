@@ -33,6 +33,7 @@ ScanView::ScanView(QObject* parent) : QObject(parent) {
     connect(&fullTimer_, &QTimer::timeout, this, &ScanView::OnFullTimer);
     leftButtonDown = [] { return bool(QGuiApplication::mouseButtons() & Qt::LeftButton); };
     RaiseImageAllocationLimit();
+    SetViewportSize(QSize(1, 1));
 }
 
 ScanView::~ScanView() = default;
@@ -66,6 +67,13 @@ void ScanView::SetView(double zoom, double cx, double cy) {
     zoom_ = zoom;
     cx_ = cx;
     cy_ = cy;
+}
+
+void ScanView::Reset() {
+    fullTimer_.stop();
+    scanLoaded_ = false;
+    cx_ = 0.5;
+    cy_ = 0.5;
 }
 
 SourceRect ScanView::CurrentSourceRect() const {

@@ -33,6 +33,8 @@ public:
     double CenterX() const { return cx_; }
     double CenterY() const { return cy_; }
     void SetView(double zoom, double cx, double cy);
+    // No scan, the centre of the image; the zoom is kept (0 until a first scan sets it).
+    void Reset();
     // The rectangle of the buffer shown at the moment.
     SourceRect CurrentSourceRect() const;
 

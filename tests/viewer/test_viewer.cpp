@@ -4,6 +4,7 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "ViewerTestUtil.h"
+#include "app/ui/frmMain.h"
 #include "viewer/ScanNavigation.h"
 #include "viewer/ScanView.h"
 #include "viewer/ui/MainStatusBar.h"
@@ -18,7 +19,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace mero;
@@ -26,22 +29,21 @@ using namespace mero::test;
 
 namespace {
 
-// A window holding the viewer's widgets the way the main window lays them out: the list and the
-// tools panel on the left, the viewport (600 x 500) beside them, the status bar at the bottom.
+// The main window with the viewer's widgets in place, showing the given table.
 struct ViewerWindow {
-    explicit ViewerWindow(EntryTable table, int viewW = 600, int viewH = 500) {
+    explicit ViewerWindow(EntryTable table) : state(win.indexState()) {
+        win.Load();
+        win.resize(1000, 760);
+        win.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&win));
         state.table = std::move(table);
-        host.resize(190 + viewW, viewH + MainStatusBar::kHeight);
-        viewer = new Viewer(state, &host);
-        const int toolsH = viewer->Tools()->height();
-        viewer->List()->setGeometry(0, 0, 190, viewH - toolsH);
-        viewer->Tools()->setGeometry(0, viewH - toolsH, 190, toolsH);
-        viewer->Viewport()->setGeometry(190, 0, viewW, viewH);
-        viewer->StatusBar()->setGeometry(0, viewH, 190 + viewW, MainStatusBar::kHeight);
-        host.show();
+        viewer = win.scanViewer();
     }
-    template <typename T> T* Find(const char* name) { return host.findChild<T*>(QLatin1String(name)); }
+    template <typename T> T* Find(const char* name) { return win.findChild<T*>(QLatin1String(name)); }
     ScanView& View() { return viewer->View(); }
+    int Wv() { return View().ViewportSize().width(); }
+    int Hv() { return View().ViewportSize().height(); }
+    QAction* Act(const char* name) { return win.action(QLatin1String(name)); }
     void Click(const char* button) {
         QPushButton* b = Find<QPushButton>(button);
         EXPECT_TRUE(b) << button;
@@ -49,8 +51,8 @@ struct ViewerWindow {
     }
 
     RecordingNotifier notes;
-    IndexState state;
-    QWidget host;
+    frmMain win;
+    IndexState& state;
     Viewer* viewer = nullptr;
 };
 
@@ -66,7 +68,7 @@ TEST(Viewer, WidgetsCarryTheirNames) {
     ViewerWindow w(EntryTable{});
     for (const char* name : {"lstPics", "picTools", "Picture2", "lblinfo", "lblMInfo", "lblProgress",
                              "Command1", "Command2", "Command3", "cmd1", "Command4", "cmdlupa1", "cmdFit"})
-        EXPECT_TRUE(w.host.findChild<QWidget*>(QLatin1String(name))) << name;
+        EXPECT_TRUE(w.win.findChild<QWidget*>(QLatin1String(name))) << name;
     EXPECT_EQ(w.Find<QPushButton>("Command4")->text(), QStringLiteral("+"));
     EXPECT_EQ(w.Find<QPushButton>("Command4")->toolTip(), QStringLiteral("Powiększ"));
     EXPECT_EQ(w.Find<QPushButton>("cmdlupa1")->text(), QStringLiteral("–"));
@@ -74,13 +76,16 @@ TEST(Viewer, WidgetsCarryTheirNames) {
     EXPECT_EQ(w.Find<QPushButton>("cmdFit")->text(), QStringLiteral("Dopasuj"));
     EXPECT_EQ(w.Find<QPushButton>("cmdFit")->toolTip(), QStringLiteral("Cały skan w oknie"));
     QStringList items;
-    for (QAction* a : w.viewer->ContextMenu()->actions())
-        items << a->text();
+    for (QAction* a : w.win.popupMenu()->actions())
+        if (!a->isSeparator()) items << a->text();
     EXPECT_EQ(items, (QStringList{"Centruj", "Obróć w lewo", "Obróć w prawo", "Kopiuj link do schowka",
                                   "Kopiuj link do schowka (forum)", "Połącz z kolejnym",
                                   "Usuń plik z dysku..", "Zapisz plik"}));
-    EXPECT_EQ(w.viewer->mnuToolsRotL->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
-    EXPECT_EQ(w.viewer->mnuToolsRotR->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    // The viewer's items are live.
+    for (const char* name : {"mnuPoPCenter", "mnuPopRotL", "mnuPopRotR", "mnuPopLink", "mnuPopForumLink",
+                             "mnuToolsRotL", "mnuToolsRotR"})
+        EXPECT_TRUE(w.Act(name)->isEnabled()) << name;
+    EXPECT_EQ(w.win.mainStatus()->objectName(), QStringLiteral("picMainStatus"));
 }
 
 TEST(Viewer, ListPicsFillsTheListAndShowsTheCurrentScan) {
@@ -120,30 +125,56 @@ TEST(Viewer, ListPicsFillsTheListAndShowsTheCurrentScan) {
     EXPECT_EQ(one.Find<QLabel>("lblProgress")->text(), QString());
 }
 
+// A turn of the wheel as the window system delivers it: to the widget under the pointer, from
+// which it travels up to the main window.
+static void Turn(QWidget* over, QPoint local, int delta) {
+    QWheelEvent ev(local, over->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&ev);
+    qApp->notify(over, &ev);
+}
+
 TEST(Viewer, WheelOverTheViewportZoomsAboutThePointer) {
     TempProgramFolder dir;
-    ViewerWindow w(MakeUnitTable(2, 3000, 4000));
+    ViewerWindow w(MakeUnitTable(40, 300, 400));
+    w.state.table[0].scan_file = QStringLiteral("big.jpg");
+    ASSERT_TRUE(SaveScan(ScanRelPath(w.state.table.at(0)), MakeScanImage(3000, 4000)));
     w.viewer->ListPics(true);
     ASSERT_TRUE(w.viewer->ScanLoaded());
     ScanView& v = w.View();
     v.SetView(0.3, 0.5, 0.5);
+    QWidget* vp = w.viewer->Viewport();
     const struct {
         QPoint at;
-        int notches;
+        int delta;
         double zoom;
-    } cases[] = {{{120, 80}, 1, 0.4}, {{500, 420}, 2, 0.6}, {{300, 250}, -1, 0.5}, {{10, 490}, 3, 0.8}};
+    } cases[] = {{{120, 80}, 120, 0.4},  {{500, 420}, 240, 0.6}, {{300, 250}, -120, 0.5},
+                 {{10, 490}, 360, 0.8},  {{200, 200}, 60, 0.8},  {{200, 200}, 60, 0.9},
+                 {{700, 30}, -240, 0.7}, {{100, -30}, 120, 0.8}};
     for (const auto& c : cases) {
         const QPointF before = ImagePointAt(v, c.at);
-        w.viewer->OnMouseWheel(c.notches, w.viewer->Viewport()->mapToGlobal(c.at));
-        EXPECT_NEAR(v.Zoom(), c.zoom, 1e-9);
+        // Whole image pixels and a viewport of odd size: the point may move by the roundings.
+        const double tolerance = 1.0 + 0.5 / v.Zoom() + 1e-9;
+        if (vp->rect().contains(c.at))
+            Turn(vp, c.at, c.delta);
+        else
+            w.viewer->OnMouseWheel(c.delta / 120, vp->mapToGlobal(c.at)); // beside the viewport
+        EXPECT_NEAR(v.Zoom(), c.zoom, 1e-9) << c.at.x() << "," << c.at.y();
         const QPointF after = ImagePointAt(v, c.at);
-        EXPECT_NEAR(after.x(), before.x(), 1.01);
-        EXPECT_NEAR(after.y(), before.y(), 1.01);
+        EXPECT_NEAR(after.x(), before.x(), tolerance);
+        EXPECT_NEAR(after.y(), before.y(), tolerance);
     }
-    // Over the list the wheel scrolls the list instead.
+    // At the limit the point under the pointer may move.
+    v.SetView(4.9, 0.5, 0.5);
+    Turn(vp, QPoint(100, 100), 240);
+    EXPECT_DOUBLE_EQ(v.Zoom(), 5.0);
+    // Over the list the wheel scrolls the list instead: a notch towards the user, 3 rows down.
     const double zoom = v.Zoom();
-    w.viewer->OnMouseWheel(-1, w.viewer->List()->mapToGlobal(QPoint(5, 5)));
+    Turn(w.viewer->List(), QPoint(60, 60), -120);
     EXPECT_EQ(v.Zoom(), zoom);
+    EXPECT_EQ(w.viewer->List()->ScrollPosition(), 3);
+    Turn(w.viewer->List(), QPoint(60, 60), 120);
+    EXPECT_EQ(w.viewer->List()->ScrollPosition(), 0);
 }
 
 TEST(Viewer, ZoomButtonsAndTheirLimits) {
@@ -162,12 +193,14 @@ TEST(Viewer, ZoomButtonsAndTheirLimits) {
     EXPECT_NEAR(v.Zoom(), 4.9, 1e-9);
     // "Dopasuj" may go below 0.1; the next "+" adds to that and the limit holds again.
     w.Click("cmdFit");
-    EXPECT_DOUBLE_EQ(v.Zoom(), 500.0 / 8000);
+    const double fit = FitZoom(6000, 8000, w.Wv(), w.Hv());
+    ASSERT_LT(fit, 0.1);
+    EXPECT_DOUBLE_EQ(v.Zoom(), fit);
     EXPECT_DOUBLE_EQ(v.CenterX(), 0.5);
     const SourceRect r = v.CurrentSourceRect();
     EXPECT_EQ(r.height, 8000);
     w.Click("Command4");
-    EXPECT_NEAR(v.Zoom(), 0.1625, 1e-9);
+    EXPECT_NEAR(v.Zoom(), fit + 0.1, 1e-9);
     w.Click("cmdlupa1");
     w.Click("cmdlupa1");
     EXPECT_DOUBLE_EQ(v.Zoom(), 0.1);
@@ -182,7 +215,7 @@ TEST(Viewer, ZoomButtonsAndTheirLimits) {
     EXPECT_NEAR((v.CenterY() - cy) * 8000, 50 / 0.3, 1.01);
     // "Centruj" from the context menu: the centre of the scan, its height filling the viewport
     // (then held to the limits).
-    w.viewer->mnuPoPCenter->trigger();
+    w.Act("mnuPoPCenter")->trigger();
     EXPECT_DOUBLE_EQ(v.Zoom(), 0.1);
     EXPECT_NEAR(v.CenterX(), 0.5, 1.0 / 6000);
     EXPECT_NEAR(v.CenterY(), 0.5, 1.0 / 8000);
@@ -244,14 +277,14 @@ TEST(Viewer, RotationStaysWithTheScanForTheRun) {
     w.viewer->ListPics(true);
     ScanView& v = w.View();
     ASSERT_TRUE(CloseTo(v.Buffer().pixel(3, 3), Qt::red));
-    w.viewer->mnuToolsRotR->trigger();
+    QTest::keyClick(&w.win, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(v.Buffer().size(), QSize(400, 300));
     EXPECT_EQ(w.viewer->CurrentRotation(), 1);
-    w.viewer->mnuPopRotR->trigger();
+    w.Act("mnuPopRotR")->trigger();
     EXPECT_EQ(w.viewer->CurrentRotation(), 2);
     EXPECT_EQ(v.Buffer().size(), QSize(300, 400));
     EXPECT_TRUE(CloseTo(v.Buffer().pixel(3, 3), Qt::yellow));
-    EXPECT_DOUBLE_EQ(v.Zoom(), 500.0 / 400);
+    EXPECT_DOUBLE_EQ(v.Zoom(), w.Hv() / 400.0);
     // Away and back: still upside down.
     w.Click("Command1");
     EXPECT_EQ(w.viewer->List()->ListIndex(), 1);
@@ -261,11 +294,11 @@ TEST(Viewer, RotationStaysWithTheScanForTheRun) {
     EXPECT_EQ(w.viewer->CurrentRotation(), 2);
     EXPECT_TRUE(CloseTo(v.Buffer().pixel(3, 3), Qt::yellow));
     // Left turns undo it; at 0 nothing is kept for the scan.
-    w.viewer->mnuPopRotL->trigger();
-    w.viewer->mnuToolsRotL->trigger();
+    w.Act("mnuPopRotL")->trigger();
+    QTest::keyClick(&w.win, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(w.viewer->CurrentRotation(), 0);
     EXPECT_TRUE(v.ScanRotations().isEmpty());
-    w.viewer->mnuToolsRotL->trigger();
+    QTest::keyClick(&w.win, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(w.viewer->CurrentRotation(), 3);
     EXPECT_TRUE(CloseTo(v.Buffer().pixel(3, 3), Qt::green));
     // A new run (a new viewer) starts upright.
@@ -287,12 +320,12 @@ TEST(Viewer, MergedPairFillsOneBuffer) {
     EXPECT_EQ(b.size(), QSize(500, 500));
     EXPECT_TRUE(CloseTo(b.pixel(302, 2), Qt::red));
     EXPECT_TRUE(CloseTo(b.pixel(150, 480), Qt::black, 0));
-    EXPECT_TRUE(w.viewer->mnuPopMerge->isEnabled());
-    EXPECT_TRUE(w.viewer->mnuPopMerge->isChecked());
+    EXPECT_TRUE(w.Act("mnuPopMerge")->isEnabled());
+    EXPECT_TRUE(w.Act("mnuPopMerge")->isChecked());
     // The last scan, not joined: nothing to join it with.
     w.Click("Command3");
-    EXPECT_FALSE(w.viewer->mnuPopMerge->isEnabled());
-    EXPECT_FALSE(w.viewer->mnuPopMerge->isChecked());
+    EXPECT_FALSE(w.Act("mnuPopMerge")->isEnabled());
+    EXPECT_FALSE(w.Act("mnuPopMerge")->isChecked());
     EXPECT_TRUE(w.notes.calls.isEmpty());
 }
 
@@ -313,8 +346,9 @@ TEST(Viewer, MissingAndBrokenScans) {
     EXPECT_FALSE(v.ScanLoaded());
     EXPECT_TRUE(w.notes.calls.isEmpty());
     EXPECT_EQ(QColor(v.Surface().pixel(0, 0)), QColor(255, 0, 0));
-    EXPECT_EQ(QColor(v.Surface().pixel(300, 250)), QColor(255, 0, 0));
-    EXPECT_EQ(QColor(v.Surface().pixel(300, 10)), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(v.Surface().pixel(w.Wv() - 1, w.Hv() - 1)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(v.Surface().pixel(w.Wv() - 1, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(v.Surface().pixel(w.Wv() / 2, 10)), QColor(0, 0, 0));
     // Zoom commands do nothing then.
     const double zoom = v.Zoom();
     w.Click("Command4");
@@ -388,22 +422,22 @@ TEST(Viewer, LinksGoToTheClipboard) {
     ViewerWindow w(t);
     QApplication::clipboard()->setText(QStringLiteral("before"));
     // No current entry: nothing happens.
-    w.viewer->mnuPopLink->trigger();
+    w.Act("mnuPopLink")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
     w.viewer->ListPics(true);
     QString address = QStringLiteral("https://img.example/a/b1/max");
     w.viewer->hooks.scanWebAddress = [&](const IndexEntry&) { return address; };
     w.viewer->hooks.portalHost = [] { return QStringLiteral("portal.example"); };
-    w.viewer->mnuPopLink->trigger();
+    w.Act("mnuPopLink")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), address);
-    w.viewer->mnuPopForumLink->trigger();
+    w.Act("mnuPopForumLink")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(),
               ForumLinkText(w.state.table.at(0), address, QStringLiteral("portal.example")));
     // A scan without an address copies nothing.
     address.clear();
     QApplication::clipboard()->setText(QStringLiteral("kept"));
-    w.viewer->mnuPopForumLink->trigger();
-    w.viewer->mnuPopLink->trigger();
+    w.Act("mnuPopForumLink")->trigger();
+    w.Act("mnuPopLink")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 

@@ -5,6 +5,12 @@
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "platform/Process.h"
+#include "viewer/ui/MainStatusBar.h"
+#include "viewer/ui/ScanList.h"
+#include "viewer/ui/ScanViewport.h"
+#include "viewer/ui/ToolsPanel.h"
+#include "viewer/ui/Viewer.h"
+#include "viewer/ui/ViewerCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +62,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     client_->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client_);
 
+    viewer_ = new Viewer(state_, client_);
     lstPics_ = CreateScanList();
     picTools_ = CreateToolsPanel();
     Picture2_ = CreateViewer();
@@ -65,6 +72,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
     BuildMenus();
     BuildPopupMenu();
+    AttachViewer(*this, *viewer_);
 
     tmrLED_ = new QTimer(this);
     tmrLED_->setObjectName(QStringLiteral("tmrLED"));
@@ -88,43 +96,19 @@ frmMain::~frmMain() {
 // ---- child areas -------------------------------------------------------------------------
 
 QWidget* frmMain::CreateScanList() {
-    auto* w = new QFrame(client_);
-    w->setObjectName(QStringLiteral("lstPics"));
-    w->setFrameShape(QFrame::StyledPanel);
-    w->setAutoFillBackground(true);
-    return w;
+    return viewer_->List();
 }
 
 QWidget* frmMain::CreateToolsPanel() {
-    auto* w = new QFrame(client_);
-    w->setObjectName(QStringLiteral("picTools"));
-    w->setFrameShape(QFrame::StyledPanel);
-    return w;
+    return viewer_->Tools();
 }
 
 QWidget* frmMain::CreateViewer() {
-    auto* w = new QFrame(client_);
-    w->setObjectName(QStringLiteral("Picture2"));
-    w->setFrameShape(QFrame::StyledPanel);
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Qt::black);
-    w->setPalette(p);
-    w->setFocusPolicy(Qt::StrongFocus);
-    w->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(w, &QWidget::customContextMenuRequested, this,
-            [this, w](const QPoint& pos) { mnuPop_->popup(w->mapToGlobal(pos)); });
-    return w;
+    return viewer_->Viewport();
 }
 
 QWidget* frmMain::CreateStatusBar() {
-    // Until the viewer's own status bar is in place: the message alone.
-    auto* w = new QLabel(QStringLiteral("Gotowe"), client_);
-    w->setObjectName(QStringLiteral("picMainStatus"));
-    w->setIndent(8);
-    w->setFrameShape(QFrame::NoFrame);
-    w->setFont(StatusFont());
-    return w;
+    return viewer_->StatusBar();
 }
 
 QWidget* frmMain::CreateDataForm() {

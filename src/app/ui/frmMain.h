@@ -18,6 +18,8 @@ class QTimer;
 
 namespace mero {
 
+class Viewer;
+
 // The main window: the scan list with the tools panel under it, the scan viewer, the data
 // form and the status bar, the menus, and the run of the program from start to close.
 // The parts shown in it are built in their own files and joined here through the creation
@@ -85,6 +87,8 @@ public:
     QWidget* mainStatus() const { return status_; }
     QWidget* dataForm() const { return frmIndeks_; }
     QWidget* clientArea() const { return client_; }
+    // The scan list, tools panel, viewer and status bar as one part.
+    Viewer* scanViewer() const { return viewer_; }
 
     // The data form's docking as its own layout decides it. A size of 0 means "not set yet"
     // (140 high, 4800/1440 inch + 6 wide). The placement (0..4) also becomes the view setting in
@@ -142,6 +146,7 @@ private:
     WheelAccumulator wheel_;
 
     QWidget* client_ = nullptr;
+    Viewer* viewer_ = nullptr;
     QWidget* lstPics_ = nullptr;
     QWidget* picTools_ = nullptr;
     QWidget* Picture2_ = nullptr;

@@ -8,7 +8,7 @@
 namespace mero {
 
 MainStatusBar::MainStatusBar(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("picStatus"));
+    setObjectName(QStringLiteral("picMainStatus"));
     setFixedHeight(kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QFont f(QStringLiteral("Segoe UI"));
@@ -28,8 +28,8 @@ void MainStatusBar::SetProgress(double fraction, bool shown) {
     RefreshStatusBar();
 }
 
-void MainStatusBar::NoteSaved() {
-    lastSave_ = QDateTime::currentDateTime();
+void MainStatusBar::NoteSaved(const QDateTime& when) {
+    lastSave_ = when;
     if (!closing_) RefreshStatusBar();
 }
 

@@ -25,8 +25,9 @@ public:
     void SetProgress(double fraction, bool shown);
     double ProgressFraction() const { return progress_; }
     bool ProgressShown() const { return progressShown_; }
-    // A successful save of an index or unit file: its time appears in the bar.
-    void NoteSaved();
+    // A successful save of an index or unit file: its time appears in the bar (redrawn unless
+    // the main window is closing).
+    void NoteSaved(const QDateTime& when = QDateTime::currentDateTime());
     void SetLastSave(const QDateTime& when);
     QDateTime LastSave() const { return lastSave_; }
     // While the main window closes, saves no longer redraw the bar.

@@ -11,9 +11,9 @@ namespace mero {
 
 ScanViewport::ScanViewport(ScanView& view, QWidget* parent) : QWidget(parent), view_(view) {
     setObjectName(QStringLiteral("Picture2"));
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::OpenHandCursor);
     view_.SetEarlyPreview(true);
     view_.leftButtonDown = [this] {
@@ -29,11 +29,6 @@ void ScanViewport::OnSurfaceChanged(bool now) {
         update();
 }
 
-void ScanViewport::SetSavingLampVisible(bool on) {
-    lamp_ = on;
-    update(QRect(0, 0, 140, 30));
-}
-
 void ScanViewport::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QImage& s = view_.Surface();
@@ -41,18 +36,6 @@ void ScanViewport::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), Qt::black);
     else
         p.drawImage(0, 0, s);
-    if (lamp_) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 220, 220));
-        const QString label = QStringLiteral("Zapisywanie...");
-        const int tw = fontMetrics().horizontalAdvance(label);
-        p.drawRect(QRect(22, 4, tw + 8, 16));
-        p.setBrush(QColor(220, 0, 0));
-        p.drawEllipse(QRect(6, 6, 12, 12));
-        p.setPen(QColor(120, 0, 0));
-        p.drawText(QRect(26, 4, tw + 4, 16), Qt::AlignVCenter | Qt::AlignLeft, label);
-    }
 }
 
 void ScanViewport::resizeEvent(QResizeEvent*) {

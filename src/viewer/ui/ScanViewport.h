@@ -16,9 +16,6 @@ public:
 
     bool Dragging() const { return pressX_ != -1; }
     bool LeftButtonHeld() const { return leftDown_; }
-    // The saving indicator: a red lamp with "Zapisywanie..." at the top left.
-    void SetSavingLampVisible(bool on);
-    bool SavingLampVisible() const { return lamp_; }
 
 Q_SIGNALS:
     void contextMenuRequested(QPoint globalPos);
@@ -44,7 +41,6 @@ private:
     int dx_ = 0;
     int dy_ = 0;
     bool leftDown_ = false;
-    bool lamp_ = false;
 };
 
 } // namespace mero

@@ -10,26 +10,14 @@
 #include "viewer/ui/ScanViewport.h"
 #include "viewer/ui/ToolsPanel.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QHash>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 
 namespace mero {
-
-namespace {
-
-QAction* MakeAction(QObject* parent, const char* name, const QString& text) {
-    auto* a = new QAction(text, parent);
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
-
-} // namespace
 
 Viewer::Viewer(IndexState& state, QWidget* host) : QObject(host), state_(state) {
     view_ = new ScanView(this);
@@ -40,29 +28,10 @@ Viewer::Viewer(IndexState& state, QWidget* host) : QObject(host), state_(state) 
     status_->rowCount = [this] { return list_->ListCount(); };
     status_->selectedRow = [this] { return list_->ListIndex(); };
 
-    menu_ = new QMenu(viewport_);
-    menu_->setObjectName(QStringLiteral("mnuPop"));
-    mnuPoPCenter = MakeAction(menu_, "mnuPoPCenter", QStringLiteral("Centruj"));
-    mnuPopRotL = MakeAction(menu_, "mnuPopRotL", QStringLiteral("Obróć w lewo"));
-    mnuPopRotR = MakeAction(menu_, "mnuPopRotR", QStringLiteral("Obróć w prawo"));
-    mnuPopLink = MakeAction(menu_, "mnuPopLink", QStringLiteral("Kopiuj link do schowka"));
-    mnuPopForumLink = MakeAction(menu_, "mnuPopForumLink", QStringLiteral("Kopiuj link do schowka (forum)"));
-    mnuPopMerge = MakeAction(menu_, "mnuPopMerge", QStringLiteral("Połącz z kolejnym"));
-    mnuPopMerge->setCheckable(true);
-    mnuPopDelete = MakeAction(menu_, "mnuPopDelete", QStringLiteral("Usuń plik z dysku.."));
-    mnuPopSave = MakeAction(menu_, "mnuPopSave", QStringLiteral("Zapisz plik"));
-    mnuPopSave->setEnabled(false);
-    for (QAction* a : {mnuPoPCenter, mnuPopRotL, mnuPopRotR, mnuPopLink, mnuPopForumLink, mnuPopMerge,
-                       mnuPopDelete, mnuPopSave})
-        menu_->addAction(a);
-    mnuToolsRotL = MakeAction(host, "mnuToolsRotL", QStringLiteral("Obróć skan w lewo"));
-    mnuToolsRotL->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    mnuToolsRotR = MakeAction(host, "mnuToolsRotR", QStringLiteral("Obróć skan w prawo"));
-    mnuToolsRotR->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-
     connect(list_, &ScanList::Click, this, &Viewer::SwitchScan);
-    connect(viewport_, &ScanViewport::contextMenuRequested, this, &Viewer::ShowContextMenu);
-    connect(viewport_, &ScanViewport::resized, this, &Viewer::OnViewportResized);
+    connect(viewport_, &ScanViewport::contextMenuRequested, this, [this](QPoint at) {
+        if (hooks.showContextMenu) hooks.showContextMenu(at);
+    });
     connect(viewport_, &ScanViewport::dragFinished, this, [this] {
         if (hooks.focusLastDataBox) hooks.focusLastDataBox();
     });
@@ -84,27 +53,9 @@ Viewer::Viewer(IndexState& state, QWidget* host) : QObject(host), state_(state) 
     connect(tools_->cmdLast, &QPushButton::clicked, this,
             guard("frmMain.Command3_Click", &Viewer::GoLastScan));
     connect(tools_->cmdPrev, &QPushButton::clicked, this, guard("frmMain.cmd1_Click", &Viewer::GoPrevScan));
-    connect(mnuPoPCenter, &QAction::triggered, this,
-            guard("frmMain.mnuPoPCenter_Click", &Viewer::CenterView));
-    connect(mnuPopRotL, &QAction::triggered, this,
-            [this] { Guarded(QStringLiteral("frmMain.mnuPopRotL_Click"), [&] { RotateScan(-1); }); });
-    connect(mnuPopRotR, &QAction::triggered, this,
-            [this] { Guarded(QStringLiteral("frmMain.mnuPopRotR_Click"), [&] { RotateScan(1); }); });
-    connect(mnuToolsRotL, &QAction::triggered, this,
-            [this] { Guarded(QStringLiteral("frmMain.mnuToolsRotL_Click"), [&] { RotateScan(-1); }); });
-    connect(mnuToolsRotR, &QAction::triggered, this,
-            [this] { Guarded(QStringLiteral("frmMain.mnuToolsRotR_Click"), [&] { RotateScan(1); }); });
-    connect(mnuPopLink, &QAction::triggered, this,
-            [this] { Guarded(QStringLiteral("frmMain.mnuPopLink_Click"), [&] { CopyLink(false); }); });
-    connect(mnuPopForumLink, &QAction::triggered, this,
-            [this] { Guarded(QStringLiteral("frmMain.mnuPopForumLink_Click"), [&] { CopyLink(true); }); });
 }
 
 Viewer::~Viewer() = default;
-
-void Viewer::ShowContextMenu(QPoint globalPos) {
-    menu_->popup(globalPos);
-}
 
 void Viewer::ListPics(bool selectCurrent) {
     Guarded(QStringLiteral("frmMain.ListPics"), [&] {
@@ -191,8 +142,7 @@ void Viewer::SwitchScan() {
         state_.currentEntry = b;
         if (hooks.updateBoxes) hooks.updateBoxes(b);
         const MergeItemState m = MergeItemFor(t, b);
-        mnuPopMerge->setEnabled(m.enabled);
-        mnuPopMerge->setChecked(m.checked);
+        if (hooks.setMergeItem) hooks.setMergeItem(m.enabled, m.checked);
     });
 }
 
@@ -318,7 +268,11 @@ void Viewer::NoteSaved() {
     status_->NoteSaved();
 }
 
-void Viewer::OnViewportResized() {
+void Viewer::ResetViewer() {
+    view_->Reset();
+}
+
+void Viewer::RepaintViewer() {
     if (view_->ScanLoaded())
         view_->RedrawViewQuick();
     else if (state_.table.isValidIndex(state_.currentEntry))

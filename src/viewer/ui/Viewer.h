@@ -6,8 +6,6 @@
 #include <QPoint>
 #include <functional>
 
-class QAction;
-class QMenu;
 class QWidget;
 
 namespace mero {
@@ -39,10 +37,15 @@ struct ViewerHooks {
     std::function<bool()> dataFormFloating;
     // A pointer move over the viewport clears the enhancement icon bar's highlight.
     std::function<void()> pointerOverViewport;
+    // The context menu item "Połącz z kolejnym": whether it can be used and its check mark.
+    std::function<void(bool enabled, bool checked)> setMergeItem;
+    // The viewer's context menu at a screen position.
+    std::function<void(QPoint screenPos)> showContextMenu;
 };
 
-// The scan viewing part of the main window: the scan list with the tools panel, the viewport,
-// the status bar and the viewer's context menu, working on the program-wide entry table.
+// The scan viewing part of the main window: the scan list with the tools panel, the viewport
+// and the status bar, working on the program-wide entry table. The menus that reach it belong
+// to the main window, which routes their items to the commands below.
 class Viewer : public QObject {
     Q_OBJECT
 public:
@@ -57,21 +60,6 @@ public:
     ToolsPanel* Tools() const { return tools_; }
     MainStatusBar* StatusBar() const { return status_; }
     ScanView& View() const { return *view_; }
-    QMenu* ContextMenu() const { return menu_; }
-
-    // Context menu items ("Połącz z kolejnym", "Usuń plik z dysku..", "Zapisz plik" are handled
-    // by other parts; scan switching keeps the first one's state) and the tool menu's rotations.
-    QAction* mnuPoPCenter = nullptr;
-    QAction* mnuPopRotL = nullptr;
-    QAction* mnuPopRotR = nullptr;
-    QAction* mnuPopLink = nullptr;
-    QAction* mnuPopForumLink = nullptr;
-    QAction* mnuPopMerge = nullptr;
-    QAction* mnuPopDelete = nullptr;
-    QAction* mnuPopSave = nullptr;
-    QAction* mnuToolsRotL = nullptr;
-    QAction* mnuToolsRotR = nullptr;
-
     // Fills the scan list from the entry table (entries 1 in table order) and, with
     // `selectCurrent`, selects the current entry's scan, which shows it.
     void ListPics(bool selectCurrent);
@@ -108,19 +96,18 @@ public:
     void SetStatusText(const QString& text);
     void RefreshStatusBar();
     void NoteSaved();
-    // After a change of the viewport's size: the current view again, or the current scan.
-    void OnViewportResized();
+    // The viewer's part of the window's layout: the current view again, or the current scan.
+    void RepaintViewer();
+    // At start: no drag, the centre of the image, no scan loaded.
+    void ResetViewer();
 
 private:
-    void ShowContextMenu(QPoint globalPos);
-
     IndexState& state_;
     ScanView* view_ = nullptr;
     ScanList* list_ = nullptr;
     ScanViewport* viewport_ = nullptr;
     ToolsPanel* tools_ = nullptr;
     MainStatusBar* status_ = nullptr;
-    QMenu* menu_ = nullptr;
 };
 
 } // namespace mero
