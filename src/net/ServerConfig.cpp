@@ -1,6 +1,7 @@
 #include "net/ServerConfig.h"
 
-#include <QSettings>
+#include "platform/SettingsStore.h"
+
 #include <QUrl>
 
 namespace mero {
@@ -64,14 +65,14 @@ QString ServerEnvVar(ServerRole role) {
     return {};
 }
 
-static QString SettingsPath(const QString& key) {
-    return QString::fromLatin1(kServerSection) + QLatin1Char('/') + key;
+static QString Section() {
+    return QString::fromLatin1(kServerSection);
 }
 
 ServerAddress ServerFor(ServerRole role) {
     const QString env = qEnvironmentVariable(ServerEnvVar(role).toLatin1().constData());
     if (!env.trimmed().isEmpty()) return ServerAddress::Parse(env);
-    const QString stored = QSettings().value(SettingsPath(ServerSettingKey(role))).toString();
+    const QString stored = GetSetting(Section(), ServerSettingKey(role));
     if (!stored.trimmed().isEmpty()) return ServerAddress::Parse(stored);
     if (role == ServerRole::Gemini)
         return ServerAddress::Parse(QStringLiteral("https://generativelanguage.googleapis.com"));
@@ -79,17 +80,16 @@ ServerAddress ServerFor(ServerRole role) {
 }
 
 void SetServerSetting(ServerRole role, const QString& text) {
-    QSettings s;
     if (text.trimmed().isEmpty())
-        s.remove(SettingsPath(ServerSettingKey(role)));
+        DeleteSetting(Section(), ServerSettingKey(role));
     else
-        s.setValue(SettingsPath(ServerSettingKey(role)), text.trimmed());
+        SaveSetting(Section(), ServerSettingKey(role), text.trimmed());
 }
 
 QString ExtraCaFile() {
     const QString env = qEnvironmentVariable(kCaFileEnvVar);
     if (!env.trimmed().isEmpty()) return env.trimmed();
-    return QSettings().value(SettingsPath(QString::fromLatin1(kCaFileKey))).toString().trimmed();
+    return GetSetting(Section(), QString::fromLatin1(kCaFileKey)).trimmed();
 }
 
 } // namespace mero

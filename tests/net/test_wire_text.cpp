@@ -2,9 +2,9 @@
 #include "TestEnv.h"
 #include "net/ServerConfig.h"
 #include "net/WinInetModule.h"
+#include "platform/SettingsStore.h"
 
 #include <QRegularExpression>
-#include <QSettings>
 #include <gtest/gtest.h>
 
 using namespace mero;
@@ -174,7 +174,7 @@ TEST(ServerConfig, EnvironmentOverridesSettingOverridesDefault) {
     EXPECT_EQ(ServerFor(ServerRole::Gemini).host, QStringLiteral("generativelanguage.googleapis.com"));
 
     SetServerSetting(ServerRole::Portal, QStringLiteral("https://portal.example:444"));
-    EXPECT_EQ(QSettings().value(QStringLiteral("Serwery/Portal")).toString(),
+    EXPECT_EQ(GetSetting(QStringLiteral("Serwery"), QStringLiteral("Portal")),
               QStringLiteral("https://portal.example:444"));
     EXPECT_EQ(ServerFor(ServerRole::Portal).ToText(), QStringLiteral("https://portal.example:444"));
 
@@ -184,12 +184,12 @@ TEST(ServerConfig, EnvironmentOverridesSettingOverridesDefault) {
     SetServerSetting(ServerRole::Portal, QString());
 
     qunsetenv("MERO_CA_FILE");
-    QSettings().setValue(QStringLiteral("Serwery/PlikCA"), QStringLiteral("/etc/ca.pem"));
+    SaveSetting(QStringLiteral("Serwery"), QStringLiteral("PlikCA"), QStringLiteral("/etc/ca.pem"));
     EXPECT_EQ(ExtraCaFile(), QStringLiteral("/etc/ca.pem"));
     qputenv("MERO_CA_FILE", "/tmp/other.pem");
     EXPECT_EQ(ExtraCaFile(), QStringLiteral("/tmp/other.pem"));
     qunsetenv("MERO_CA_FILE");
-    QSettings().remove(QStringLiteral("Serwery/PlikCA"));
+    DeleteSetting(QStringLiteral("Serwery"), QStringLiteral("PlikCA"));
 }
 
 } // namespace
