@@ -6,7 +6,8 @@ Each name becomes one line "name TAB sex TAB language" in the ANSI code page (Wi
 The line's bytes are multiplied by 2**WRITE_EXPONENT modulo MODULUS (a product below 256 is
 kept as it is), Base64-coded and ended by CR LF; the whole file is then complemented byte by
 byte against COMPLEMENT. The program undoes this with the multiplier 2**READ_EXPONENT; the two
-multipliers are inverses modulo MODULUS. These constants must match src/dict/modDict.cpp.
+multipliers are inverses modulo MODULUS. MODULUS and COMPLEMENT are the index file's
+(src/model/Base64Coder.h); the two exponents are the name list's own (src/dict/modDict.cpp).
 
 Usage: python3 scripts/make_names_dat.py [--check]
   --check  only verify that names.dat matches the list (exit 1 when it does not)
@@ -19,7 +20,7 @@ import sys
 MODULUS = 255
 READ_EXPONENT = 5
 WRITE_EXPONENT = 3
-COMPLEMENT = 0xA7
+COMPLEMENT = 219
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "scripts" / "names" / "given_names.txt"

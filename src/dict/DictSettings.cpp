@@ -12,6 +12,8 @@ void WriteDictSetting(const QString& section, const QString& key, const QString&
     SaveSetting(section, key, value);
 }
 
-bool AutoFillEnabled() { return GetSettingFlag(QStringLiteral("Settings"), QStringLiteral("AutoFill")); }
+bool AutoFillEnabled() {
+    return GetSettingFlag(QStringLiteral("Settings"), QStringLiteral("AutoFill"));
+}
 
 } // namespace mero

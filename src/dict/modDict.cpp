@@ -1,6 +1,7 @@
 #include "dict/modDict.h"
 
 #include "dict/DictSettings.h"
+#include "model/Base64Coder.h"
 #include "model/modLog.h"
 #include "model/modSafeSave.h"
 #include "platform/CodePage.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
-#include <cstring>
 
 // Q_INIT_RESOURCE declares a function in the scope it is used in, so it must stay outside the
 // namespace. The resource lives in the core library; a static link keeps it only when named.
@@ -50,57 +50,13 @@ bool IsSeparator(QChar c) {
     }
 }
 
-// Scrambling of the built-in name list. Each line is multiplied byte by byte by a power of two
-// modulo 255 (the writer by 2^3, the reader by 2^5: 2^8 leaves 1 modulo 255, so every byte but
-// 255, which the ANSI text of a name never holds, comes back), Base64-coded, ended by CR LF,
-// and the whole is complemented against a constant. scripts/make_names_dat.py uses the same.
-constexpr int kNamesModulus = 255;
+// The built-in name list is scrambled with the index file's byte steps: each line's bytes are
+// multiplied by 2^3 (modulo 255, a product below 256 kept), Base64-coded and ended by CR LF, and
+// the whole is complemented. Reading multiplies by 2^5, the inverse of 2^3 modulo 255.
+// scripts/make_names_dat.py writes the list with the same constants.
 constexpr int kNamesReadExponent = 5;
 constexpr int kNamesWriteExponent = 3;
-constexpr int kNamesComplement = 0xA7;
-constexpr int kBase64Error = -2147221504;
-
-QByteArray MulBytes(QByteArray bytes, int exponent) {
-    const int m = 1 << exponent;
-    for (char& ch : bytes) {
-        const int v = static_cast<unsigned char>(ch);
-        const int p = m * v;
-        ch = static_cast<char>(p < 256 ? p : p % kNamesModulus);
-    }
-    return bytes;
-}
-
-QByteArray ComplementBytes(QByteArray bytes) {
-    for (char& ch : bytes)
-        ch = static_cast<char>((kNamesComplement - static_cast<unsigned char>(ch)) & 0xFF);
-    return bytes;
-}
-
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-QByteArray Base64Decode(const QString& text) {
-    if (text.size() % 4 != 0)
-        throw MeroError(kBase64Error,
-                        QStringLiteral("Length of Base64 encoded input string is not a multiple of 4."));
-    QString t = text;
-    while (t.endsWith(QLatin1Char('=')))
-        t.chop(1);
-    QByteArray out;
-    quint32 acc = 0;
-    int bits = 0;
-    for (QChar qc : t) {
-        const char c = qc.unicode() > 255 ? '?' : char(qc.unicode());
-        const char* hit = c ? std::strchr(kAlphabet, c) : nullptr;
-        if (!hit) throw MeroError(kBase64Error, QStringLiteral("Illegal character in Base64 encoded data."));
-        acc = (acc << 6) | quint32(hit - kAlphabet);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.append(char((acc >> bits) & 0xFF));
-        }
-    }
-    return out;
-}
+static_assert(((1 << kNamesReadExponent) * (1 << kNamesWriteExponent)) % Base64Coder::kModulus == 1);
 
 bool LangAccepted(const QString& wanted, const DictEntry& e) {
     return wanted.isEmpty() || e.lang.isEmpty() || e.lang == wanted;
@@ -215,11 +171,11 @@ void LoadDefaultWords(DictStore& d) {
 }
 
 QStringList UnscrambleNames(const QByteArray& bytes) {
-    const QString text = QString::fromLatin1(ComplementBytes(bytes));
+    const QString text = QString::fromLatin1(Base64Coder::ComplementBytes(bytes));
     QStringList lines;
     for (const QString& piece : text.split(QStringLiteral("\r\n"))) {
         if (piece.trimmed().isEmpty()) continue;
-        lines.append(FromAnsi(MulBytes(Base64Decode(piece), kNamesReadExponent)));
+        lines.append(FromAnsi(Base64Coder::MulBytes(Base64Coder::Base64Decode(piece), kNamesReadExponent)));
     }
     return lines;
 }
@@ -227,14 +183,10 @@ QStringList UnscrambleNames(const QByteArray& bytes) {
 QByteArray ScrambleNames(const QStringList& lines) {
     QByteArray out;
     for (const QString& line : lines) {
-        out += MulBytes(ToAnsi(line), kNamesWriteExponent).toBase64();
+        out += Base64Coder::Base64Encode(Base64Coder::MulBytes(ToAnsi(line), kNamesWriteExponent));
         out += "\r\n";
     }
-    return ComplementBytes(out);
-}
-
-QByteArray ComplementNamesBytes(const QByteArray& bytes) {
-    return ComplementBytes(bytes);
+    return Base64Coder::ComplementBytes(out);
 }
 
 void LoadDefaultNames(DictStore& d) {
@@ -260,11 +212,12 @@ void LoadDefaultNamesFrom(DictStore& d, const QString& resourcePath) {
             bytes = f.readAll();
         }
         // Line by line, so that a damaged line keeps the names before it.
-        const QString text = QString::fromLatin1(ComplementBytes(bytes));
+        const QString text = QString::fromLatin1(Base64Coder::ComplementBytes(bytes));
         for (const QString& piece : text.split(QStringLiteral("\r\n"))) {
             if (piece.trimmed().isEmpty()) continue;
             const QStringList f =
-                FromAnsi(MulBytes(Base64Decode(piece), kNamesReadExponent)).split(QLatin1Char('\t'));
+                FromAnsi(Base64Coder::MulBytes(Base64Coder::Base64Decode(piece), kNamesReadExponent))
+                    .split(QLatin1Char('\t'));
             AddNameEntry(d, f.value(0), f.value(1), f.value(2));
         }
     } catch (...) {

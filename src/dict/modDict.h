@@ -67,8 +67,6 @@ inline constexpr const char* kDefaultNamesFile = "names.dat";
 QStringList UnscrambleNames(const QByteArray& bytes);
 // The inverse, used by tests and to check the generator: lines to scrambled bytes.
 QByteArray ScrambleNames(const QStringList& lines);
-// The last step of the scrambling, its own inverse.
-QByteArray ComplementNamesBytes(const QByteArray& bytes);
 
 void LoadDictionaries(DictStore& d);
 bool LoadDictionariesFromFile(DictStore& d, const QString& path);

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "dict/modDict.h"
+#include "model/Base64Coder.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST(DefaultNames, DamagedListKeepsTheNamesBeforeTheDamageAndLogs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempProgramFolder folder;
-        test::WriteAll("names.dat", good + ComplementNamesBytes(c.line + "\r\n") + after);
+        test::WriteAll("names.dat", good + Base64Coder::ComplementBytes(c.line + "\r\n") + after);
         DictStore d;
         LoadDefaultNamesFrom(d, ":/brak/names.dat");
         EXPECT_EQ(d.NameCount(), 2);
@@ -82,7 +83,7 @@ TEST(DefaultNames, DamagedListKeepsTheNamesBeforeTheDamageAndLogs) {
     }
     // A damaged first line leaves the table empty.
     test::TempProgramFolder folder;
-    test::WriteAll("names.dat", ComplementNamesBytes("QUJ\r\n") + good);
+    test::WriteAll("names.dat", Base64Coder::ComplementBytes("QUJ\r\n") + good);
     DictStore d;
     AddNameEntry(d, "stary", "", "");
     LoadDefaultNamesFrom(d, ":/brak/names.dat");
