@@ -188,8 +188,11 @@ void FormTyping::SyncDictLangCombo() {
 }
 
 void FormTyping::LoadUnitLanguage() {
-    const QString key = state_.table.size() > 0 ? state_.table[0].unit_key : QString();
-    if (!key.isEmpty()) LoadUnitDictLang(dicts_, key);
+    LoadUnitLanguage(state_.table.size() > 0 ? state_.table[0].unit_key : QString());
+}
+
+void FormTyping::LoadUnitLanguage(const QString& unitKey) {
+    if (!unitKey.isEmpty()) LoadUnitDictLang(dicts_, unitKey);
     SyncDictLangCombo();
 }
 

@@ -27,6 +27,7 @@ public:
     void SyncDictLangCombo();
     // After units were opened: the language remembered for the first unit, then the list.
     void LoadUnitLanguage();
+    void LoadUnitLanguage(const QString& unitKey);
 
 private:
     void OnDataChanged(FieldSet* set, int slot);
