@@ -11,6 +11,8 @@
 #include "model/Notifier.h"
 #include "model/SaveHooks.h"
 #include "model/modLog.h"
+#include "viewer/ui/ScanList.h"
+#include "viewer/ui/Viewer.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -86,6 +88,9 @@ void AttachUnitsFromDisk(frmMain& w, UnitsFromDisk& units) {
         if (w.hooks.storeBoxes) w.hooks.storeBoxes();
     };
     UseFolderPickerOf(&w, units);
+    units.main.clearScanList = [&w] {
+        if (w.scanViewer() && w.scanViewer()->List()) w.scanViewer()->List()->Clear();
+    };
     // New scan entries carry the name of whoever is logged in to the indexing server.
     SetLoggedInUserSource([&w] { return w.loginValues().user; });
 
