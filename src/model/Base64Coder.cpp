@@ -38,8 +38,8 @@ template <typename CharAt> QByteArray Decode(qsizetype length, CharAt charAt) {
     while (length > 0 && charAt(length - 1) == '=')
         --length;
     const auto& table = DecodeTable();
-    QByteArray out;
-    out.reserve(length * 3 / 4);
+    QByteArray out(length * 3 / 4 + 1, Qt::Uninitialized);
+    char* o = out.data();
     quint32 acc = 0;
     int bits = 0;
     for (qsizetype i = 0; i < length; ++i) {
@@ -51,9 +51,10 @@ template <typename CharAt> QByteArray Decode(qsizetype length, CharAt charAt) {
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            out.append(char((acc >> bits) & 0xFF));
+            *o++ = char((acc >> bits) & 0xFF);
         }
     }
+    out.truncate(o - out.constData());
     return out;
 }
 

@@ -21,20 +21,41 @@ JsonValue JsonValue::NewObject() {
     return JsonValue(std::make_shared<JsonObject>());
 }
 
-JsonValue JsonObject::value(const QString& key) const {
+int JsonObject::find(const QString& key) const {
+    // Small objects, nearly all of them, are searched in order; a key index is kept only for
+    // large ones.
+    if (index_.isEmpty()) {
+        for (qsizetype i = 0; i < keys_.size(); ++i)
+            if (keys_.at(i) == key) return int(i);
+        return -1;
+    }
     const auto it = index_.constFind(key);
-    return it == index_.cend() ? JsonValue() : values_.at(*it);
+    return it == index_.cend() ? -1 : *it;
+}
+
+bool JsonObject::has(const QString& key) const {
+    return find(key) >= 0;
+}
+
+JsonValue JsonObject::value(const QString& key) const {
+    const int i = find(key);
+    return i < 0 ? JsonValue() : values_.at(i);
 }
 
 void JsonObject::set(const QString& key, const JsonValue& v) {
-    const auto it = index_.constFind(key);
-    if (it != index_.cend()) {
-        values_[*it] = v;
+    const int i = find(key);
+    if (i >= 0) {
+        values_[i] = v;
         return;
     }
-    index_.insert(key, int(keys_.size()));
     keys_.append(key);
     values_.append(v);
+    if (!index_.isEmpty()) {
+        index_.insert(key, int(keys_.size() - 1));
+    } else if (keys_.size() > kLinearKeys) {
+        for (qsizetype k = 0; k < keys_.size(); ++k)
+            index_.insert(keys_.at(k), int(k));
+    }
 }
 
 JsonParseError::JsonParseError(const QString& detail_, int position_)

@@ -79,13 +79,16 @@ private:
 class JsonObject {
 public:
     int count() const { return int(keys_.size()); }
-    bool has(const QString& key) const { return index_.contains(key); }
+    bool has(const QString& key) const;
     JsonValue value(const QString& key) const;
     void set(const QString& key, const JsonValue& v);
     // Keys in insertion order.
     const QStringList& keys() const { return keys_; }
 
 private:
+    static constexpr int kLinearKeys = 12;
+    int find(const QString& key) const;
+
     QStringList keys_;
     QList<JsonValue> values_;
     QHash<QString, int> index_;

@@ -118,6 +118,20 @@ TEST(Json, ObjectsKeepOrderAndTheLastValueOfARepeatedKeyAtItsFirstPlace) {
     EXPECT_EQ(JsonGet(JsonValue("not an object"), "b", JsonValue(true)).toBool(), true);
 }
 
+TEST(Json, LargeObjectsKeepTheSameRules) {
+    QString text = "{";
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("\"k%1\":%1,").arg(i);
+    text += "\"k3\":\"again\",\"K3\":1}";
+    const JsonValue v = ParseJson(text);
+    ASSERT_EQ(v.object()->count(), 41);
+    EXPECT_EQ(v.object()->keys().at(3), "k3");
+    EXPECT_EQ(v.object()->keys().last(), "K3");
+    EXPECT_EQ(JsonGet(v, "k3").toString(), "again");
+    EXPECT_EQ(JsonGet(v, "k39").toNumber(), 39);
+    EXPECT_FALSE(v.object()->has("k40"));
+}
+
 TEST(Json, LiteralsNestingAndSharingByReference) {
     const JsonValue v =
         ParseJson(" \t\r\n{ \"list\" : [ true , false , null , { } , [ ] ] , \"o\" : { \"k\" : 1 } } ");
