@@ -45,6 +45,8 @@ Notifier::Answer MessageBoxNotifier::Show(const QString& text, const QString& ti
     // An empty title shows the program's name, as message boxes without one always did.
     QMessageBox box(qicon, title.isEmpty() ? QStringLiteral("MERO") : title, text, std,
                     QApplication::activeWindow());
+    // Texts come from files and servers too (an answer page, an alert): never render them as markup.
+    box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return Answer::Cancel;
