@@ -99,21 +99,25 @@ QImage ScanView::LoadSingle(const QString& path, bool allowEarly) {
             result = QImage();
         }
     });
-    ViewGeometry g = Geometry();
-    g.wi = full.width();
-    g.hi = full.height();
-    if (g.zoom == 0) g.zoom = double(g.hv) / g.hi;
-    const SourceRect src = PaintPicStep(g, g.wv / 2.0, g.hv / 2.0, 0);
-    int denom = 8;
-    while (denom > 2 && g.zoom > 1.0 / denom)
-        denom /= 2;
-    QImageReader reduced(path);
-    reduced.setAutoTransform(false);
-    reduced.setScaledSize(QSize(std::max(1, full.width() / denom), std::max(1, full.height() / denom)));
-    QImage early;
-    if (reduced.read(&early)) {
-        DrawFrom(early, src, double(early.width()) / full.width(), false);
-        Q_EMIT surfaceChanged(true);
+    try {
+        ViewGeometry g = Geometry();
+        g.wi = full.width();
+        g.hi = full.height();
+        if (g.zoom == 0) g.zoom = double(g.hv) / g.hi;
+        const SourceRect src = PaintPicStep(g, g.wv / 2.0, g.hv / 2.0, 0);
+        int denom = 8;
+        while (denom > 2 && g.zoom > 1.0 / denom)
+            denom /= 2;
+        QImageReader reduced(path);
+        reduced.setAutoTransform(false);
+        reduced.setScaledSize(QSize(std::max(1, full.width() / denom), std::max(1, full.height() / denom)));
+        QImage early;
+        if (reduced.read(&early)) {
+            DrawFrom(early, src, double(early.width()) / full.width(), false);
+            Q_EMIT surfaceChanged(true);
+        }
+    } catch (...) {
+        // The first picture is only a courtesy; the full decode decides.
     }
     worker.join();
     return result;
