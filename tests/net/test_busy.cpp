@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -118,6 +119,30 @@ TEST(Busy, RequestWhileBusyKeepsTheAnimationTurning) {
     EXPECT_TRUE(answer.startsWith(QStringLiteral("[{")));
     EXPECT_GE(t.elapsed(), 600);
     EXPECT_GE(frame, 2); // 600 ms of 100 ms frames went by (a loaded machine may skip some)
+}
+
+} // namespace
+
+namespace {
+
+TEST(Busy, WindowStaysAliveDuringABlockingRequest) {
+    test::TempProgramFolder folder;
+    test::DemoServer server({QStringLiteral("--delay-ms"), QStringLiteral("500")});
+    ASSERT_TRUE(server.IsRunning()) << server.Errors().toStdString();
+    server.PointProgramHere();
+    Window w;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.form));
+    // The user types while the answer is awaited; the keys arrive at once, not afterwards.
+    QString typedDuringRequest;
+    QTimer::singleShot(100, w.txtUser, [&] {
+        QTest::keyClicks(w.txtUser, QStringLiteral("abc"));
+        typedDuringRequest = w.txtUser->text();
+    });
+    EXPECT_FALSE(IsBusy());
+    const QString answer = ServerGet(QStringLiteral("mero/archiwa.php"));
+    EXPECT_TRUE(LastRequestResult());
+    EXPECT_TRUE(answer.startsWith(QStringLiteral("[{")));
+    EXPECT_EQ(typedDuringRequest, QStringLiteral("abc"));
 }
 
 } // namespace
