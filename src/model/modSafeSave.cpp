@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 
 namespace mero {
 
@@ -33,10 +34,13 @@ SaveIo* currentIo = &defaultIo;
 
 const QString kStampFormat = QStringLiteral("yyyyMMdd_HHmm");
 
-// Copies over an existing file: QFile::copy refuses to overwrite.
+// Copies over an existing file (QFile::copy refuses to overwrite); the system copies the
+// bytes itself, without passing them through this process.
 bool CopyOver(const QString& from, const QString& to) {
-    if (QFileInfo::exists(to)) QFile::remove(to);
-    return QFile::copy(from, to);
+    std::error_code ec;
+    return std::filesystem::copy_file(std::filesystem::path(from.toStdU16String()),
+                                      std::filesystem::path(to.toStdU16String()),
+                                      std::filesystem::copy_options::overwrite_existing, ec);
 }
 
 bool IsDigits(QStringView s) {
