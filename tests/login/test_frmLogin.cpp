@@ -156,6 +156,15 @@ TEST_F(LoginWindowTest, SuccessfulLoginSetsTheValuesShowsTheAlertAndRemembers) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Logowanie"));
 }
 
+// Patterns set on the server travel whole: '+', '&' and '=' in them survive the configuration.
+TEST_F(LoginWindowTest, PatternsConfiguredOnTheServerArriveWhole) {
+    const QString ids = QStringLiteral("id=([0-9]+)&x+y");
+    ASSERT_TRUE(server_->Configure({{QStringLiteral("regex-ids"), ids}}));
+    auto w = OpenWindow();
+    LogIn(*w, kUser, kPass, false);
+    EXPECT_EQ(values_.regexIDs, ids);
+}
+
 TEST_F(LoginWindowTest, ReturnInThePasswordBoxLogsIn) {
     auto w = OpenWindow();
     Type(w->txtUser, QStringLiteral("demo"));

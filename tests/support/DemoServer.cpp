@@ -112,12 +112,15 @@ QByteArray DemoServer::Control(const QString& method, const QString& path, const
 }
 
 bool DemoServer::Configure(const QMap<QString, QString>& options) {
-    QUrlQuery q;
-    for (auto it = options.cbegin(); it != options.cend(); ++it)
-        q.addQueryItem(it.key(), it.value());
+    // Percent-encode every byte outside the unreserved set: QUrlQuery leaves '+', which a form
+    // body reads as a blank (a pattern such as "([0-9]+)" would arrive broken).
+    QByteArray body;
+    for (auto it = options.cbegin(); it != options.cend(); ++it) {
+        if (!body.isEmpty()) body += '&';
+        body += QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value());
+    }
     bool ok = false;
-    Control(QStringLiteral("POST"), QStringLiteral("/_demo/config"), q.toString(QUrl::FullyEncoded).toUtf8(),
-            &ok);
+    Control(QStringLiteral("POST"), QStringLiteral("/_demo/config"), body, &ok);
     return ok;
 }
 
