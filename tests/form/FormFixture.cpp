@@ -3,6 +3,7 @@
 #include "form/ui/FieldSet.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -17,6 +18,9 @@ IndexEntry ScanEntry(int picnum, const QString& datatype, const QString& year) {
 }
 
 void FormFixture::SetUp() {
+    // The program folder's own folders, as start-up makes them.
+    for (const char* sub : {"Dane", "Skany", "Kopia"})
+        QDir().mkpath(QLatin1String(sub));
     previousLocale = QLocale();
     QLocale::setDefault(QLocale(QLocale::Polish));
     window = std::make_unique<QWidget>();
@@ -47,7 +51,7 @@ void FormFixture::Open(const QList<IndexEntry>& entries) {
     LoadPics(state, true, downloading, steps);
 }
 
-void FormFixture::TypeInto(QWidget* box, const QString& text) {
+void TypeInto(QWidget* box, const QString& text) {
     ASSERT_NE(box, nullptr);
     QWidget* target = box;
     if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) target = plain->viewport();
@@ -66,7 +70,7 @@ void TypeText(QWidget* box, const QString& text) {
     }
 }
 
-void FormFixture::ChooseInList(QComboBox* list, int position) {
+void ChooseInList(QComboBox* list, int position) {
     ASSERT_NE(list, nullptr);
     list->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(list->hasFocus());

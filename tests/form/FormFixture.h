@@ -25,6 +25,11 @@ namespace mero::test {
 // Types a text into the focused widget key by key, Polish letters included.
 void TypeText(QWidget* box, const QString& text);
 
+// Clicks into a box and types, as the user does.
+void TypeInto(QWidget* box, const QString& text);
+// Chooses a list position with the keyboard from the list itself.
+void ChooseInList(QComboBox* list, int position);
+
 // A scan entry of unit 1/2/3/4 for scan `picnum`.
 IndexEntry ScanEntry(int picnum, const QString& datatype = QString(), const QString& year = QString());
 
@@ -46,10 +51,6 @@ protected:
         return w;
     }
     QLineEdit* Box(const QString& name) const { return Find<QLineEdit>(name); }
-    // Clicks into a box and types, as the user does.
-    void TypeInto(QWidget* box, const QString& text);
-    // Chooses a list position with the keyboard from the list itself.
-    void ChooseInList(QComboBox* list, int position);
     void Next();
     void Back();
 

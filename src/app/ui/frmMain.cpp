@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "app/ui/frmAbout.h"
+#include "form/ui/DataForm.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "platform/Process.h"
@@ -112,10 +113,33 @@ QWidget* frmMain::CreateStatusBar() {
 }
 
 QWidget* frmMain::CreateDataForm() {
-    auto* w = new QFrame(client_);
-    w->setObjectName(QStringLiteral("frmIndeks"));
-    w->setFrameShape(QFrame::StyledPanel);
-    return w;
+    auto* form = new DataForm(state_, client_);
+    form->Hooks().isFloating = [this] { return floating_; };
+    // Closing stores what is typed into the current entry and saves the changed units.
+    hooks.storeBoxes = [this] {
+        if (DataForm* f = indexForm()) f->StoreBoxes(state_.currentEntry);
+    };
+    loadPicsSteps.resetAgeUnits = [this] {
+        if (DataForm* f = indexForm()) f->ResetAgeUnits();
+    };
+    // Until the scan list selects the current scan, the form shows the current entry itself.
+    loadPicsSteps.listPicsSelectCurrent = [this] {
+        if (DataForm* f = indexForm(); f && state_.table.isValidIndex(state_.currentEntry))
+            f->UpdateBoxes(state_.table[state_.currentEntry]);
+    };
+    loadPicsSteps.enableUnitControls = [this] {
+        if (DataForm* f = indexForm()) f->EnableUnitControls();
+        picTools_->setEnabled(true);
+    };
+    return form;
+}
+
+DataForm* frmMain::indexForm() const {
+    return qobject_cast<DataForm*>(frmIndeks_);
+}
+
+void frmMain::LoadPics(bool localOnly) {
+    mero::LoadPics(state_, localOnly, downloading, loadPicsSteps);
 }
 
 void frmMain::BuildSavingIndicator() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LoadPics.h"
 #include "app/MainLayout.h"
 #include "app/WheelAccumulator.h"
 #include "model/EntryTable.h"
@@ -18,6 +19,7 @@ class QTimer;
 
 namespace mero {
 
+class DataForm;
 class Viewer;
 
 // The main window: the scan list with the tools panel under it, the scan viewer, the data
@@ -86,6 +88,7 @@ public:
     QWidget* viewer() const { return Picture2_; }
     QWidget* mainStatus() const { return status_; }
     QWidget* dataForm() const { return frmIndeks_; }
+    DataForm* indexForm() const;
     QWidget* clientArea() const { return client_; }
     // The scan list, tools panel, viewer and status bar as one part.
     Viewer* scanViewer() const { return viewer_; }
@@ -99,6 +102,16 @@ public:
     int dataFormPlacement() const { return placement_; }
     int dataFormWidth() const;
     int dataFormHeight() const;
+
+    // Takes a newly filled entry table into use: the form's selectors back to their start, the
+    // scan list filled with the first scan shown and bound to the form, the unit controls
+    // enabled; unless `localOnly`, the download loop then fetches the missing scans. The
+    // steps that belong to other parts (scan list, dictionary language, download) are set
+    // in loadPicsSteps by those parts.
+    void LoadPics(bool localOnly);
+    LoadPicsSteps loadPicsSteps;
+    // True while the download loop may run.
+    bool downloading = false;
 
     // Lays the window out again (the resize routine).
     void Form_Resize();

@@ -7,6 +7,7 @@
 #include "form/ui/DesignedGeometry.h"
 #include "form/ui/FieldSet.h"
 #include "form/ui/PersonGrid.h"
+#include "model/IndexFile.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
 
@@ -356,7 +357,8 @@ void DataForm::StoreBoxes(int index) {
         e.other_names = set->Persons()->CollectOtherNames();
     }
     if (state_.table.isValidIndex(index)) state_.table[index] = e;
-    if (hooks_.saveIndexData) hooks_.saveIndexData();
+    SaveIndexData(state_.table, QStringLiteral("Dane"));
+    if (hooks_.refreshScanList) hooks_.refreshScanList();
 }
 
 void DataForm::cmdNoteNext_Click() {

@@ -18,8 +18,8 @@ class FieldSet;
 
 // What the form asks of the rest of the main window. Every hook may be left empty.
 struct DataFormHooks {
-    // Save the changed units over the whole table and refresh the scan list's progress marks.
-    std::function<void()> saveIndexData;
+    // After the changed units were saved: refresh the scan list's progress marks.
+    std::function<void()> refreshScanList;
     // Show the scan of an entry again (joined with the next scan or single, after its merge).
     std::function<void(int entry)> showScan;
     // The check mark of "Połącz z kolejnym": on for 1, off for 0, left alone otherwise.

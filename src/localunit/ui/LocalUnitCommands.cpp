@@ -83,6 +83,7 @@ void mnuSkanyDane_Click(QWidget* mainWindow, UnitsFromDisk& units) {
 
 void AttachUnitsFromDisk(frmMain& w, UnitsFromDisk& units) {
     units.main.setMainEnabled = [&w](bool enabled) { w.setEnabled(enabled); };
+    units.main.loadPics = [&w](bool localOnly) { w.LoadPics(localOnly); };
     units.main.saveIndexData = [&w] { SaveIndexData(w.indexState().table, QStringLiteral("Dane")); };
     units.main.storeBoxes = [&w] {
         if (w.hooks.storeBoxes) w.hooks.storeBoxes();
