@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 #include "UnitFixtures.h"
 #include "app/ui/frmMain.h"
+#include "form/ui/DataForm.h"
 #include "localunit/LocalUnitFile.h"
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/modLocalUnit.h"
@@ -115,6 +116,10 @@ TEST_F(NewcomerPass, FolderToUnitToIndexToReopen) {
         Store(state, 1, QStringLiteral("kat_a"), {});
         Store(state, 2, QStringLiteral("kat_a"),
               {{4, QStringLiteral("Stanisław")}, {5, QStringLiteral("bliźnięta")}});
+        // The form still shows entry 1 as it was opened, and closing stores the form into it:
+        // show what was stored behind its back first, then close before taking the copy.
+        run.w.indexForm()->UpdateBoxes(state.table[state.currentEntry]);
+        run.w.close();
         for (const IndexEntry& e : state.table)
             typed.append(e);
     }
@@ -136,7 +141,9 @@ TEST_F(NewcomerPass, FolderToUnitToIndexToReopen) {
     ASSERT_EQ(table.size(), typed.size());
     for (int i = 0; i < table.size(); ++i) {
         IndexEntry want = typed[i];
-        want.changed = false;
+        // Read from the file unchanged; only the entry the form shows took the year that the
+        // opening put into the year box, which counts as an edit of it.
+        want.changed = i == run.state().currentEntry;
         EXPECT_EQ(table[i], want) << i;
     }
 }
