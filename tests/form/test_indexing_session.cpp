@@ -3,7 +3,6 @@
 #include "FormFixture.h"
 
 #include "app/ui/frmMain.h"
-#include "form/ui/FormViewerLink.h"
 #include "model/IndexFile.h"
 #include "viewer/ui/ToolsPanel.h"
 #include "viewer/ui/Viewer.h"
@@ -38,10 +37,9 @@ TEST_F(IndexingSession, WhatIsTypedIntoThreeScansIsInTheIndexFileAfterClosing) {
     QList<IndexEntry> typed;
     {
         frmMain w;
-        Viewer viewer(w.indexState(), w.clientArea());
+        Viewer& viewer = *w.scanViewer();
         DataForm* form = w.indexForm();
         ASSERT_NE(form, nullptr);
-        LinkFormAndViewer(*form, viewer, w.indexState(), w.loadPicsSteps);
         w.Load();
         w.show();
         w.activateWindow();

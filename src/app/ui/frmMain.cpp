@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "app/ui/frmAbout.h"
 #include "form/ui/DataForm.h"
+#include "form/ui/FormViewerLink.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "platform/Process.h"
@@ -74,6 +75,16 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildPopupMenu();
     AttachViewer(*this, *viewer_);
+    // The data form joined to the viewer; "Połącz z kolejnym" switches the shown entry's merge.
+    LinkFormAndViewer(*indexForm(), *viewer_, state_, loadPicsSteps);
+    indexForm()->Hooks().setMergeCheck = [this](qint16 merge) {
+        QAction* item = action(QStringLiteral("mnuPopMerge"));
+        if (item && merge == 1) item->setChecked(true);
+        if (item && merge == 0) item->setChecked(false);
+    };
+    Route(QStringLiteral("mnuPopMerge"), [this] { indexForm()->mnuPopMerge_Click(); });
+    // Usable once a scan is shown (scan switching decides).
+    if (QAction* item = action(QStringLiteral("mnuPopMerge"))) item->setEnabled(false);
 
     tmrLED_ = new QTimer(this);
     tmrLED_->setObjectName(QStringLiteral("tmrLED"));
@@ -121,15 +132,6 @@ QWidget* frmMain::CreateDataForm() {
     };
     loadPicsSteps.resetAgeUnits = [this] {
         if (DataForm* f = indexForm()) f->ResetAgeUnits();
-    };
-    // Until the scan list selects the current scan, the form shows the current entry itself.
-    loadPicsSteps.listPicsSelectCurrent = [this] {
-        if (DataForm* f = indexForm(); f && state_.table.isValidIndex(state_.currentEntry))
-            f->UpdateBoxes(state_.table[state_.currentEntry]);
-    };
-    loadPicsSteps.enableUnitControls = [this] {
-        if (DataForm* f = indexForm()) f->EnableUnitControls();
-        picTools_->setEnabled(true);
     };
     return form;
 }

@@ -4,7 +4,6 @@
 #include "viewer/ui/ToolsPanel.h"
 #include "viewer/ui/Viewer.h"
 
-#include <QAction>
 #include <QPushButton>
 
 namespace mero {
@@ -24,13 +23,8 @@ void LinkFormAndViewer(DataForm& form, Viewer& viewer, IndexState& state, LoadPi
 
     DataFormHooks& f = form.Hooks();
     f.showScan = [&viewer](int entry) { viewer.ShowScan(entry); };
-    f.setMergeCheck = [&viewer](qint16 merge) {
-        if (merge == 1) viewer.mnuPopMerge->setChecked(true);
-        if (merge == 0) viewer.mnuPopMerge->setChecked(false);
-    };
     f.setStatusText = [&viewer](const QString& text) { viewer.SetStatusText(text); };
     f.refreshScanList = [&viewer] { viewer.RefreshScanList(); };
-    QObject::connect(viewer.mnuPopMerge, &QAction::triggered, &form, [&form] { form.mnuPopMerge_Click(); });
 
     steps.listPicsSelectCurrent = [&viewer] { viewer.ListPics(true); };
     steps.enableUnitControls = [&form, &viewer] {
