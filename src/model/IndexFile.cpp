@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QSet>
 #include <QVarLengthArray>
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -165,28 +168,72 @@ private:
 // Calls `line` with the UTF-8 bytes of every line of a body: complement, split on CR LF,
 // blank pieces skipped, Base64 and MulBytes undone, all in one pass over the raw bytes.
 template <typename F> void ForEachBodyLine(const QByteArray& body, F line) {
-    static const QByteArray readerMul = Base64Coder::MulBytes(AllBytes(), Base64Coder::kReaderExponent);
+    // Lookup tables over the raw (complemented) bytes: the Base64 value of each, -1 outside the
+    // alphabet, and the reader's MulBytes.
+    struct Tables {
+        std::array<signed char, 256> value;
+        std::array<uchar, 256> mul;
+    };
+    static const Tables t = [] {
+        Tables x;
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        x.value.fill(-1);
+        for (int i = 0; i < 64; ++i)
+            x.value[uchar(Base64Coder::kComplement - uchar(alphabet[i]))] = char(i);
+        const QByteArray mul = Base64Coder::MulBytes(AllBytes(), Base64Coder::kReaderExponent);
+        for (int v = 0; v < 256; ++v)
+            x.mul[v] = uchar(mul[v]);
+        return x;
+    }();
     auto raw = [](char c) { return char(uchar(Base64Coder::kComplement - uchar(c))); };
-    const char cr = raw('\r'), lf = raw('\n'), space = raw(' ');
+    const char cr = raw('\r'), lf = raw('\n'), space = raw(' '), pad = raw('=');
     const char* d = body.constData();
     const qsizetype n = body.size();
-    QByteArray plain;
+    QByteArray bytes;
     qsizetype start = 0;
     while (start <= n) {
         qsizetype end = start;
-        while (end < n && !(d[end] == cr && end + 1 < n && d[end + 1] == lf))
+        for (;;) {
+            const void* hit = end < n ? std::memchr(d + end, cr, size_t(n - end)) : nullptr;
+            if (!hit) {
+                end = n;
+                break;
+            }
+            end = static_cast<const char*>(hit) - d;
+            if (end + 1 < n && d[end + 1] == lf) break;
             ++end;
+        }
         bool blank = true;
         for (qsizetype i = start; i < end && blank; ++i)
             blank = d[i] == space;
         if (!blank) {
-            plain.resize(end - start);
-            for (qsizetype i = start; i < end; ++i)
-                plain[i - start] = raw(d[i]);
-            QByteArray bytes = Base64Coder::Base64Decode(QByteArrayView(plain));
-            for (char& c : bytes)
-                c = readerMul[uchar(c)];
-            line(QByteArrayView(bytes));
+            // The program's Base64 rules on the complemented text: the length first, then
+            // trailing "=" dropped, then every character must be in the alphabet.
+            qsizetype len = end - start;
+            if (len % 4 != 0)
+                throw MeroError(
+                    Base64Coder::kErrorNumber,
+                    QStringLiteral("Length of Base64 encoded input string is not a multiple of 4."));
+            while (len > 0 && d[start + len - 1] == pad)
+                --len;
+            bytes.resize(len * 3 / 4 + 1);
+            uchar* o = reinterpret_cast<uchar*>(bytes.data());
+            const uchar* in = reinterpret_cast<const uchar*>(d + start);
+            quint32 acc = 0;
+            int bits = 0;
+            for (qsizetype i = 0; i < len; ++i) {
+                const int v = t.value[in[i]];
+                if (v < 0)
+                    throw MeroError(Base64Coder::kErrorNumber,
+                                    QStringLiteral("Illegal character in Base64 encoded data."));
+                acc = (acc << 6) | quint32(v);
+                bits += 6;
+                if (bits >= 8) {
+                    bits -= 8;
+                    *o++ = t.mul[(acc >> bits) & 0xFF];
+                }
+            }
+            line(QByteArrayView(bytes.constData(), reinterpret_cast<char*>(o) - bytes.constData()));
         }
         start = end + 2;
     }
@@ -467,7 +514,8 @@ IndexReadResult ReadIndexFile(const QString& path) {
             };
             QString unitKey;
             // One entry per coded line at most: no reallocation of the large entries on the way.
-            r.entries.reserve(body.count(char(uchar(Base64Coder::kComplement - '\n'))) + 1);
+            r.entries.reserve(
+                std::count(body.cbegin(), body.cend(), char(uchar(Base64Coder::kComplement - '\n'))) + 1);
             auto handle = [&](QByteArrayView line) {
                 const bool columnHeader = line.startsWith("# ");
                 if (index++ == 0 && !columnHeader)
