@@ -124,8 +124,8 @@ void FieldSet::BuildB() {
     struct Col {
         int x, w;
     };
-    const Col name{kBoxX, 1500}, surname{2400, 1725}, age{4155, 450}, unit{4635, 930}, fatherName{5595, 1425},
-        fatherSurname{7050, 1650}, motherName{8730, 1425}, motherSurname{10185, 1650};
+    const Col name{kBoxX, 1500}, surname{2400, 1725}, age{4155, 555}, unit{4740, 930}, fatherName{5700, 1425},
+        fatherSurname{7155, 1650}, motherName{8835, 1425}, motherSurname{10290, 1650};
     AddLabel(QStringLiteral("imię"), QRect(name.x, 0, name.w, kCaptionH));
     AddLabel(QStringLiteral("nazw."), QRect(surname.x, 0, surname.w, kCaptionH));
     AddLabel(QStringLiteral("ojciec (im., nazw.)"), QRect(fatherName.x, 0, 3105, kCaptionH));
@@ -158,13 +158,13 @@ void FieldSet::BuildC() {
     AddBox(0, QRect(kBoxX, y1, 1425, kBoxH));
     AddLabel(QStringLiteral("nazwisko"), QRect(2325, 0, 1575, kCaptionH));
     AddBox(1, QRect(2325, y1, 1575, kBoxH));
-    AddLabel(QStringLiteral("wiek"), QRect(3930, 0, 1410, kCaptionH));
-    AddBox(2, QRect(3930, y1, 450, kBoxH));
-    AddUnitList(0, QRect(4410, y1, 930, kBoxH + 15));
-    AddLabel(QStringLiteral("i. małż."), QRect(5370, 0, 1425, kCaptionH));
-    AddBox(3, QRect(5370, y1, 1425, kBoxH));
-    AddLabel(QStringLiteral("n. małż."), QRect(6825, 0, 1500, kCaptionH));
-    AddBox(4, QRect(6825, y1, 1500, kBoxH));
+    AddLabel(QStringLiteral("wiek"), QRect(3930, 0, 1515, kCaptionH));
+    AddBox(2, QRect(3930, y1, 555, kBoxH));
+    AddUnitList(0, QRect(4515, y1, 930, kBoxH + 15));
+    AddLabel(QStringLiteral("i. małż."), QRect(5475, 0, 1425, kCaptionH));
+    AddBox(3, QRect(5475, y1, 1425, kBoxH));
+    AddLabel(QStringLiteral("n. małż."), QRect(6930, 0, 1500, kCaptionH));
+    AddBox(4, QRect(6930, y1, 1500, kBoxH));
     AddLabel(QStringLiteral("imię ojca"), QRect(kBoxX, 480, 1425, kCaptionH));
     AddBox(5, QRect(kBoxX, y2, 1425, kBoxH));
     AddLabel(QStringLiteral("nazw. ojca"), QRect(2325, 480, 1575, kCaptionH));
@@ -194,9 +194,9 @@ void FieldSet::BuildREG() {
     AddBox(0, QRect(kBoxX, y1, 1425, kBoxH));
     AddLabel(QStringLiteral("nazwisko"), QRect(2325, 0, 1575, kCaptionH));
     AddBox(1, QRect(2325, y1, 1575, kBoxH));
-    AddLabel(QStringLiteral("wiek"), QRect(3930, 0, 1410, kCaptionH));
-    AddBox(2, QRect(3930, y1, 450, kBoxH));
-    AddUnitList(0, QRect(4410, y1, 930, kBoxH + 15));
+    AddLabel(QStringLiteral("wiek"), QRect(3930, 0, 1515, kCaptionH));
+    AddBox(2, QRect(3930, y1, 555, kBoxH));
+    AddUnitList(0, QRect(4515, y1, 930, kBoxH + 15));
     AddLabel(QStringLiteral("Rodzice:"), QRect(kRowLabelX, y2 + 45, kRowLabelW, kRowLabelH));
     AddLabel(QStringLiteral("imię ojca"), QRect(kBoxX, 480, 1425, kCaptionH));
     AddBox(3, QRect(kBoxX, y2, 1425, kBoxH));
