@@ -8,6 +8,7 @@
 #include "viewer/ui/Viewer.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -86,6 +87,8 @@ TEST_F(IndexingSession, WhatIsTypedIntoThreeScansIsInTheIndexFileAfterClosing) {
         EXPECT_EQ(form->NoteLabel()->text(), QStringLiteral("2"));
         TypeInto(box("txtDataC_0"), QStringLiteral("Ewa"));
         TypeInto(box("txtDataC_5"), QStringLiteral("Adam\t"));
+        const QString shots = qEnvironmentVariable("MERO_SCREENSHOT_DIR");
+        if (!shots.isEmpty() && QDir().mkpath(shots)) w.grab().save(shots + QStringLiteral("/frmMain.png"));
         w.close();
         typed = QList<IndexEntry>(s.table.begin(), s.table.end());
     }
