@@ -13,12 +13,17 @@
 #include "localunit/modLocalUnit.h"
 #include "localunit/ui/LocalUnitCommands.h"
 #include "model/IndexFile.h"
+#include "viewer/ui/ToolsPanel.h"
+#include "viewer/ui/Viewer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -43,16 +48,25 @@ struct Program {
     void Menu(const char* item) { w.action(QString::fromLatin1(item))->trigger(); }
 };
 
-// What the form does when the user has typed into it and moves on: the entry takes the values
-// and every changed unit is saved.
-void Store(IndexState& state, int entry, const QString& type, const QList<QPair<int, QString>>& slots) {
-    IndexEntry& e = state.table[entry];
-    e.datatype = type;
-    for (const auto& [slot, text] : slots)
-        e.data[slot] = text;
-    e.changed = true;
-    e.lastmod = LastModNow();
-    SaveIndexData(state.table, QStringLiteral("Dane"));
+// Clicks into a box of the form (the end of its text) and types there.
+void TypeInto(QWidget* box, const QString& text) {
+    ASSERT_NE(box, nullptr);
+    QWidget* target = box;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) target = plain->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(target->width() - 4, target->height() / 2));
+    ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString();
+    TypeText(box, text);
+}
+
+// Picks the item at `position` of a list by keyboard.
+void ChooseInList(QComboBox* list, int position) {
+    ASSERT_NE(list, nullptr);
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < position; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex(), position);
 }
 
 class NewcomerPass : public ::testing::Test {
@@ -104,22 +118,38 @@ TEST_F(NewcomerPass, FolderToUnitToIndexToReopen) {
         EXPECT_TRUE(run.w.isEnabled());
         EXPECT_EQ(state.table[0].user_id, QStringLiteral("Łucja"));
 
-        // Records on scans 1 and 3, a second record on scan 1, scan 2 has nothing to index.
-        Store(state, 0, QStringLiteral("kat_a"),
-              {{0, QStringLiteral("Jan")}, {1, QStringLiteral("Nowak")}, {4, QStringLiteral("Józef Maria")}});
-        state.table.append(MakeNextEntry(state.table[0]));
-        Store(state, 4, QStringLiteral("kat_c"),
-              {{0, QStringLiteral("Łucja")},
-               {1, QStringLiteral("Żak")},
-               {9, QStringLiteral("zm. w szpitalu\r\n\"św. Łazarza\"")}});
-        state.table[1].nodata = 1;
-        Store(state, 1, QStringLiteral("kat_a"), {});
-        Store(state, 2, QStringLiteral("kat_a"),
-              {{4, QStringLiteral("Stanisław")}, {5, QStringLiteral("bliźnięta")}});
-        // The form still shows entry 1 as it was opened, and closing stores the form into it:
-        // show what was stored behind its back first, then close before taking the copy.
-        run.w.indexForm()->UpdateBoxes(state.table[state.currentEntry]);
+        // The newcomer types: a baptism on scan 1, a death as the second record of the same
+        // page, nothing to index on scan 2, a baptism on scan 3.
+        run.w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&run.w));
+        DataForm* form = run.w.indexForm();
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(state.currentEntry, 0);
+        auto box = [form](const char* name) { return form->findChild<QWidget*>(QLatin1String(name)); };
+        EXPECT_EQ(form->YearBox()->text(), QStringLiteral("1850"));
+        TypeInto(box("txtDataA_0"), QStringLiteral("Jan"));
+        TypeInto(box("txtDataA_1"), QStringLiteral("Nowak"));
+        TypeInto(box("txtDataA_4"), QStringLiteral("Józef Maria"));
+        QTest::mouseClick(form->NextButton(), Qt::LeftButton);
+        ASSERT_EQ(state.currentEntry, 4);
+        EXPECT_EQ(form->NoteLabel()->text(), QStringLiteral("2"));
+        ChooseInList(form->TypeList(), 6);
+        TypeInto(box("txtDataC_0"), QStringLiteral("Łucja"));
+        TypeInto(box("txtDataC_1"), QStringLiteral("Żak"));
+        TypeInto(box("txtDataC_9"), QStringLiteral("zm. w szpitalu"));
+        QTest::keyClick(box("txtDataC_9"), Qt::Key_Return);
+        TypeText(box("txtDataC_9"), QStringLiteral("\"św. Łazarza\""));
+        QTest::mouseClick(run.w.scanViewer()->Tools()->cmdNext, Qt::LeftButton);
+        ASSERT_EQ(state.currentEntry, 1);
+        QTest::mouseClick(form->NoDataBox(), Qt::LeftButton);
+        QTest::mouseClick(run.w.scanViewer()->Tools()->cmdNext, Qt::LeftButton);
+        ASSERT_EQ(state.currentEntry, 2);
+        TypeInto(box("txtDataA_4"), QStringLiteral("Stanisław"));
+        TypeInto(box("txtDataA_5"), QStringLiteral("bliźnięta"));
         run.w.close();
+        ASSERT_EQ(state.table.size(), 5);
+        EXPECT_EQ(state.table[4].data[9], QStringLiteral("zm. w szpitalu\r\n\"św. Łazarza\""));
+        EXPECT_EQ(state.table[1].nodata, 1);
         for (const IndexEntry& e : state.table)
             typed.append(e);
     }
@@ -146,6 +176,14 @@ TEST_F(NewcomerPass, FolderToUnitToIndexToReopen) {
         want.changed = i == run.state().currentEntry;
         EXPECT_EQ(table[i], want) << i;
     }
+    EXPECT_EQ(table[0].data[4], QStringLiteral("Józef Maria"));
+    EXPECT_EQ(table[4].datatype, QStringLiteral("kat_c"));
+    EXPECT_EQ(table[4].wpisnum, 2);
+    EXPECT_EQ(table[2].data[5], QStringLiteral("bliźnięta"));
+    // What the form shows is what was typed.
+    ASSERT_EQ(run.state().currentEntry, 0);
+    EXPECT_EQ(run.w.indexForm()->findChild<QLineEdit*>(QStringLiteral("txtDataA_1"))->text(),
+              QStringLiteral("Nowak"));
 }
 
 TEST_F(NewcomerPass, APortalUnitAndAUnitFromDiskOpenTogether) {
