@@ -2,11 +2,13 @@
 #include "TestEnv.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmMain.h"
+#include "model/IndexFile.h"
 #include "model/modLog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -341,7 +343,12 @@ TEST_F(MainWindow, SavingLampGoesOutAfterHalfASecond) {
     QLabel* label = win.findChild<QLabel*>("lblSaving");
     ASSERT_TRUE(lamp && label);
     EXPECT_FALSE(label->isVisible());
-    win.ShowSavingIndicator();
+    // An index save lights it.
+    EntryTable table;
+    table.append(MakeScanEntry("1", "2", "3", "4", "", "p1", 1, "demo"));
+    QDir().mkpath(folder.file("Dane"));
+    SaveIndexData(table, folder.file("Dane"));
+    EXPECT_TRUE(QFile::exists(folder.file("Dane/1_2_3_4.mero")));
     EXPECT_TRUE(lamp->isVisible());
     EXPECT_EQ(label->text(), "Zapisywanie...");
     EXPECT_TRUE(label->isVisible());

@@ -1,4 +1,5 @@
 #include "app/ui/frmMain.h"
+#include "model/SaveHooks.h"
 
 #include "app/Startup.h"
 #include "app/ui/frmAbout.h"
@@ -71,6 +72,11 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     status_ = CreateStatusBar();
     frmIndeks_ = CreateDataForm();
     BuildSavingIndicator();
+    {
+        SaveHooks save = CurrentSaveHooks();
+        save.savingStarted = [this] { ShowSavingIndicator(); };
+        SetSaveHooks(save);
+    }
 
     BuildMenus();
     BuildPopupMenu();
@@ -103,6 +109,9 @@ frmMain::~frmMain() {
     // Ended without its window being closed (the event loop was told to quit): the closing
     // steps still run, so the entry being typed is stored.
     if (loaded_) Form_Unload();
+    SaveHooks save = CurrentSaveHooks();
+    save.savingStarted = nullptr;
+    SetSaveHooks(save);
 }
 
 // ---- child areas -------------------------------------------------------------------------
