@@ -7,6 +7,7 @@
 #include "viewer/ui/ToolsPanel.h"
 #include "viewer/ui/Viewer.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -120,6 +121,41 @@ TEST_F(IndexingSession, WhatIsTypedIntoThreeScansIsInTheIndexFileAfterClosing) {
     EXPECT_EQ(read[3].picnum, 3);
     EXPECT_EQ(read[3].datatype, QStringLiteral("usc_c"));
     EXPECT_EQ(read[3].data[5], QStringLiteral("Adam"));
+    EXPECT_TRUE(notes.calls.isEmpty()) << notes.calls.value(0).text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IndexingSession, MergeFromTheViewersMenuJoinsTheNextScanAndFollowsTheEntries) {
+    frmMain w;
+    w.Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    IndexState& s = w.indexState();
+    for (int i = 1; i <= 3; ++i)
+        s.table.append(MakeScanEntry("1", "2", "3", "4", "77", QStringLiteral("p%1").arg(i), i, "ala"));
+    QAction* merge = w.action(QStringLiteral("mnuPopMerge"));
+    ASSERT_NE(merge, nullptr);
+    EXPECT_FALSE(merge->isEnabled());
+    w.LoadPics(true);
+    ASSERT_TRUE(merge->isEnabled());
+    merge->trigger();
+    EXPECT_EQ(s.table[0].merge, 1);
+    EXPECT_EQ(s.table[1].nodata, 1);
+    EXPECT_TRUE(merge->isChecked());
+    // A new entry on the scan copies the merge; switching it off there leaves entry 1 joined.
+    QTest::mouseClick(w.indexForm()->NextButton(), Qt::LeftButton);
+    EXPECT_EQ(s.table[3].merge, 1);
+    EXPECT_TRUE(merge->isChecked());
+    merge->trigger();
+    EXPECT_EQ(s.table[3].merge, 0);
+    EXPECT_FALSE(merge->isChecked());
+    QTest::mouseClick(w.indexForm()->BackButton(), Qt::LeftButton);
+    EXPECT_EQ(s.currentEntry, 0);
+    EXPECT_TRUE(merge->isChecked());
     EXPECT_TRUE(notes.calls.isEmpty()) << notes.calls.value(0).text.toStdString();
 }
 
