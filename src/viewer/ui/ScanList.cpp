@@ -56,12 +56,8 @@ int ScanList::VisibleRows() const {
     return std::max(1, height() / kRowHeight);
 }
 
-int ScanList::RowsInView() const {
-    return height() / kRowHeight;
-}
-
 int ScanList::UsableWidth() const {
-    return width() - (bar_->isVisible() ? bar_->width() : 0);
+    return width() - (bar_->isHidden() ? 0 : bar_->width());
 }
 
 void ScanList::CheckIndex(int index, const char* where) const {

@@ -94,7 +94,6 @@ private:
     void OnThumbTimer();
     void DrawRow(QPainter& p, int row, int top);
     void DrawThumb(QPainter& p, int row, int top);
-    int RowsInView() const;
 
     QList<Item> items_;
     int listIndex_ = -1;
