@@ -5,6 +5,7 @@
 #include "app/ui/frmAbout.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/FormViewerLink.h"
+#include "form/ui/TypingAidsCommands.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "platform/Process.h"
@@ -91,6 +92,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     Route(QStringLiteral("mnuPopMerge"), [this] { indexForm()->mnuPopMerge_Click(); });
     // Usable once a scan is shown (scan switching decides).
     if (QAction* item = action(QStringLiteral("mnuPopMerge"))) item->setEnabled(false);
+    // Completion, surname capitals, the other-persons rows and the window's shortcuts.
+    AttachTypingAids(*this);
 
     tmrLED_ = new QTimer(this);
     tmrLED_->setObjectName(QStringLiteral("tmrLED"));
