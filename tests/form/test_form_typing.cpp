@@ -207,6 +207,15 @@ TEST_F(FormTypingTest, PersonRowsGrowAndScroll) {
     EXPECT_EQ(grid->ScrollBar()->value(), 0);
     EXPECT_EQ(form->LastDataBox(), Person(GroupA, 0, PersonGrid::Description));
 
+    // Clearing the set destroys row 2; the last data box does not outlive it.
+    Person(GroupA, 2, PersonGrid::Given)->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(form->LastDataBox(), Person(GroupA, 2, PersonGrid::Given));
+    form->ClearFieldSet(GroupA);
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(form->LastDataBox(), nullptr);
+    TypeInto(Person(GroupA, 1, PersonGrid::Surname), "w");
+    ASSERT_EQ(grid->RowCount(), 3);
+
     // Writing by the program makes no row.
     form->SetFormLoading(true);
     Person(GroupA, 2, PersonGrid::Given)->setText("y");

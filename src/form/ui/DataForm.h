@@ -3,6 +3,7 @@
 #include "model/EntryTable.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <array>
 #include <functional>
 
@@ -111,7 +112,9 @@ private:
     QPushButton* cmdNoteNext_ = nullptr;
     std::array<FieldSet*, 5> sets_{};
     bool formLoading_ = false;
-    QWidget* lastDataBox_ = nullptr;
+    // Person rows from the third on are destroyed when a set is cleared (also by AI reading,
+    // which does not change the entry); the reference then simply lapses.
+    QPointer<QWidget> lastDataBox_;
     bool watchEntryKeys_ = true;
 };
 

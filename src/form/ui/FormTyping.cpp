@@ -134,47 +134,48 @@ void FormTyping::OnPersonChanged(FieldSet* set, QLineEdit* box, int row, int col
 
 void FormTyping::OnFocusChanged(QWidget* now) {
     if (!now) return;
-    for (int g = 0; g < kFieldGroups; ++g) {
-        FieldSet* set = form_.Set(g);
-        if (!set->isAncestorOf(now)) continue;
-        const FieldGroup group = set->Group();
-        for (int slot = 0; slot < set->SlotCount(); ++slot) {
-            if (set->Box(slot) != now) continue;
-            Guarded(QStringLiteral("frmMain.txtData%1_GotFocus").arg(set->Suffix()), [&] {
-                // Moving in from another box offers the whole text; coming back keeps the caret.
-                if (form_.LastDataBox() && form_.LastDataBox() != now) SelectWhole(now);
-                form_.SetLastDataBox(now);
+    // The set is found from the focused box upwards, so that nothing of the form is touched
+    // when the focus moves while the form itself is being taken down.
+    FieldSet* set = nullptr;
+    for (QWidget* p = now->parentWidget(); p && !set; p = p->parentWidget())
+        set = qobject_cast<FieldSet*>(p);
+    if (!set || !form_.isAncestorOf(set)) return;
+    const FieldGroup group = set->Group();
+    for (int slot = 0; slot < set->SlotCount(); ++slot) {
+        if (set->Box(slot) != now) continue;
+        Guarded(QStringLiteral("frmMain.txtData%1_GotFocus").arg(set->Suffix()), [&] {
+            // Moving in from another box offers the whole text; coming back keeps the caret.
+            if (form_.LastDataBox() && form_.LastDataBox() != now) SelectWhole(now);
+            form_.SetLastDataBox(now);
+        });
+        return;
+    }
+    for (int i = 0; i < set->UnitListCount(); ++i) {
+        if (set->UnitList(i) != now) continue;
+        if (UnitListFocusSetsLastBox(group))
+            Guarded(QStringLiteral("frmMain.cmbData%1_GotFocus").arg(set->Suffix()),
+                    [&] { form_.SetLastDataBox(now); });
+        return;
+    }
+    PersonGrid* grid = set->Persons();
+    for (int row = 0; row < grid->RowCount(); ++row) {
+        for (int c = 0; c < 3; ++c) {
+            if (grid->Box(row, PersonGrid::Column(c)) != now) continue;
+            Guarded(PersonHandler(set, c, "_GotFocus"), [&] {
+                QScrollBar* bar = grid->ScrollBar();
+                const int top = grid->Box(row, PersonGrid::Given)->y();
+                if (c == PersonGrid::Given) {
+                    bar->setValue(ScrollForGivenNamesFocus(top, bar->value(), grid->RowHeight()));
+                    form_.SetLastDataBox(now);
+                } else if (c == PersonGrid::Surname) {
+                    if (SurnameFocusSetsLastBox(group)) form_.SetLastDataBox(now);
+                } else {
+                    bar->setValue(ScrollForDescriptionFocus(top, bar->value()));
+                    if (DescriptionFocusSetsLastBox(group)) form_.SetLastDataBox(now);
+                }
             });
             return;
         }
-        for (int i = 0; i < set->UnitListCount(); ++i) {
-            if (set->UnitList(i) != now) continue;
-            if (UnitListFocusSetsLastBox(group))
-                Guarded(QStringLiteral("frmMain.cmbData%1_GotFocus").arg(set->Suffix()),
-                        [&] { form_.SetLastDataBox(now); });
-            return;
-        }
-        PersonGrid* grid = set->Persons();
-        for (int row = 0; row < grid->RowCount(); ++row) {
-            for (int c = 0; c < 3; ++c) {
-                if (grid->Box(row, PersonGrid::Column(c)) != now) continue;
-                Guarded(PersonHandler(set, c, "_GotFocus"), [&] {
-                    QScrollBar* bar = grid->ScrollBar();
-                    const int top = grid->Box(row, PersonGrid::Given)->y();
-                    if (c == PersonGrid::Given) {
-                        bar->setValue(ScrollForGivenNamesFocus(top, bar->value(), grid->RowHeight()));
-                        form_.SetLastDataBox(now);
-                    } else if (c == PersonGrid::Surname) {
-                        if (SurnameFocusSetsLastBox(group)) form_.SetLastDataBox(now);
-                    } else {
-                        bar->setValue(ScrollForDescriptionFocus(top, bar->value()));
-                        if (DescriptionFocusSetsLastBox(group)) form_.SetLastDataBox(now);
-                    }
-                });
-                return;
-            }
-        }
-        return;
     }
 }
 
