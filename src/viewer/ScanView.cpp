@@ -43,6 +43,9 @@ void ScanView::SetViewportSize(QSize size) {
     if (surface_.size() == size) return;
     surface_ = QImage(size, QImage::Format_RGB32);
     surface_.fill(Qt::black);
+    // A window shown for the first time gets its size only now, after the layout asked for the
+    // placeholder: without a scan, draw the cross again so the viewer never stays plain black.
+    if (!scanLoaded_) DrawNoScan(noScanText_);
 }
 
 ViewGeometry ScanView::Geometry() const {
@@ -344,6 +347,7 @@ void ScanView::OnFullTimer() {
 }
 
 void ScanView::DrawNoScan(const QString& text) {
+    noScanText_ = text;
     fullTimer_.stop();
     surface_.fill(Qt::black);
     QPainter p(&surface_);

@@ -92,6 +92,8 @@ private:
     QImage buffer_;
     QImage surface_;
     bool scanLoaded_ = false;
+    // What the placeholder last said; a resize without a scan draws it again at the new size.
+    QString noScanText_;
     double zoom_ = 0;
     double cx_ = 0.5;
     double cy_ = 0.5;

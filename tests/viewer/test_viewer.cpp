@@ -88,6 +88,23 @@ TEST(Viewer, WidgetsCarryTheirNames) {
     EXPECT_EQ(w.win.mainStatus()->objectName(), QStringLiteral("picMainStatus"));
 }
 
+// Started with nothing open, the shown window's viewer has the cross, not a plain black area.
+TEST(Viewer, FirstShownWindowWithoutScanShowsThePlaceholder) {
+    TempProgramFolder dir;
+    frmMain win;
+    win.Load();
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    ScanView& v = win.scanViewer()->View();
+    const QSize size = v.ViewportSize();
+    ASSERT_GT(size.width(), 100);
+    EXPECT_FALSE(v.ScanLoaded());
+    EXPECT_EQ(QColor(v.Surface().pixel(0, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(v.Surface().pixel(size.width() - 1, size.height() - 1)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(v.Surface().pixel(size.width() - 1, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(v.Surface().pixel(size.width() / 2, 10)), QColor(0, 0, 0));
+}
+
 TEST(Viewer, ListPicsFillsTheListAndShowsTheCurrentScan) {
     TempProgramFolder dir;
     EntryTable t = MakeUnitTable(3, 300, 400, {3});
