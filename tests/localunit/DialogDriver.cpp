@@ -9,17 +9,23 @@
 
 namespace mero::test {
 
+namespace {
+
+// Each poll owns the step and hands it to the next one; nothing refers to itself, so nothing
+// is left behind once the modal window came.
+void PollForModal(int delayMs, std::function<void(QWidget*)> step) {
+    QTimer::singleShot(delayMs, [step = std::move(step)]() mutable {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            step(modal);
+        else
+            PollForModal(10, std::move(step));
+    });
+}
+
+} // namespace
+
 void WhenModalOpens(std::function<void(QWidget*)> step) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [step, poll] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
-        step(modal);
-    };
-    QTimer::singleShot(0, *poll);
+    PollForModal(0, std::move(step));
 }
 
 void ChooseFolderInNextPicker(const QString& folder) {
