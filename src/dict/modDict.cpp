@@ -2,6 +2,7 @@
 
 #include "dict/DictSettings.h"
 #include "model/Base64Coder.h"
+#include "model/TextTrim.h"
 #include "model/modLog.h"
 #include "model/modSafeSave.h"
 #include "platform/CodePage.h"
@@ -23,16 +24,6 @@ namespace {
 const QString kSettings = QStringLiteral("Settings");
 const QString kDictLangKey = QStringLiteral("DictLang");
 const QString kUnitLangSection = QStringLiteral("JednostkiJezyk");
-
-// Only the space character is trimmed: a TAB separates fields and must survive.
-QString TrimSpaces(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 bool IsSeparator(QChar c) {
     switch (c.unicode()) {

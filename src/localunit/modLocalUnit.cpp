@@ -1,5 +1,6 @@
 #include "localunit/modLocalUnit.h"
 
+#include "model/TextTrim.h"
 #include "model/modLog.h"
 
 #include <QDir>
@@ -15,16 +16,6 @@ QString LocalUnitFilePath(const QString& id) {
 }
 
 namespace {
-
-// Only spaces, as the identifier has always been built: a tab typed into a signature stays.
-QString TrimSpaces(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && s.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return s.mid(from, to - from);
-}
 
 bool IsDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
