@@ -112,6 +112,17 @@ QString MakeUnitKey(const QString& arch, const QString& zespol, const QString& s
 }
 
 QString PortalScanFileName(int picnum) {
+    if (picnum >= 0 && picnum <= 99999) {
+        // The common case written directly: a scan list of thousands asks for every name.
+        char16_t name[13] = u"scan";
+        int at = 4;
+        if (picnum > 9999) name[at++] = char16_t(u'0' + picnum / 10000);
+        for (int div = 1000; div > 0; div /= 10)
+            name[at++] = char16_t(u'0' + picnum / div % 10);
+        for (char16_t c : u".jpg")
+            if (c) name[at++] = c;
+        return QString(reinterpret_cast<const QChar*>(name), at);
+    }
     return QStringLiteral("scan%1.jpg").arg(picnum, 4, 10, QLatin1Char('0'));
 }
 

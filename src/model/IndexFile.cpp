@@ -51,7 +51,7 @@ const std::vector<bool>& CodePageKept() {
 bool InCodePage(QStringView text) {
     const std::vector<bool>& kept = CodePageKept();
     for (QChar c : text)
-        if (!kept[c.unicode()]) return false;
+        if (c.unicode() >= 0x80 && !kept[c.unicode()]) return false;
     return true;
 }
 
@@ -73,96 +73,149 @@ QByteArray AllBytes() {
     return all;
 }
 
+constexpr const char* kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+char Complemented(char c) {
+    return char(uchar(Base64Coder::kComplement - uchar(c)));
+}
+
 // Builds one line as UTF-8 and appends it coded: MulBytes, Base64 and the complement in one
 // pass, without the intermediate arrays of the step-by-step form.
 class LineEncoder {
 public:
     // The format has no escape for tabs: one inside a text would shift every later column of
-    // the record, so texts are written with spaces in their place.
+    // the record, so texts are written with spaces in their place. Texts that pass through the
+    // code page are converted only when they hold a character it lacks, found while writing.
     void text(QStringView s, bool codePage) {
-        if (codePage && !InCodePage(s)) {
-            const QString converted = FromAnsi(ToAnsi(s.toString()));
-            appendUtf8(converted, true);
-        } else {
-            appendUtf8(s, true);
+        const size_t mark = len_;
+        if (!appendUtf8(s, true, codePage)) {
+            len_ = mark;
+            appendUtf8(FromAnsi(ToAnsi(s.toString())), true, false);
         }
     }
-    void plain(QStringView s) { appendUtf8(s, false); }
+    void plain(QStringView s) { appendUtf8(s, false, false); }
     void number(int v) {
-        char buf[16];
-        const auto res = std::to_chars(buf, buf + sizeof buf, v);
-        utf8_.append(buf, res.ptr);
+        reserve(16);
+        const auto res = std::to_chars(buf_.data() + len_, buf_.data() + len_ + 16, v);
+        len_ = size_t(res.ptr - buf_.data());
     }
-    void tab() { utf8_ += '\t'; }
+    void tab() {
+        reserve(1);
+        buf_[len_++] = '\t';
+    }
 
     void emitTo(QByteArray& out) {
-        static const QByteArray mul = Base64Coder::MulBytes(AllBytes(), Base64Coder::kWriterExponent);
-        static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        auto comp = [](char c) { return char(uchar(Base64Coder::kComplement - uchar(c))); };
-        const qsizetype n = qsizetype(utf8_.size());
-        uchar* b = reinterpret_cast<uchar*>(utf8_.data());
-        const uchar* m = reinterpret_cast<const uchar*>(mul.constData());
-        for (qsizetype i = 0; i < n; ++i)
-            b[i] = m[b[i]];
+        struct Tables {
+            std::array<uchar, 256> mul;
+            // Two complemented Base64 characters for every 12 bits, in output order.
+            std::array<std::array<char, 2>, 4096> pair;
+        };
+        static const Tables t = [] {
+            Tables x;
+            const QByteArray mul = Base64Coder::MulBytes(AllBytes(), Base64Coder::kWriterExponent);
+            for (int v = 0; v < 256; ++v)
+                x.mul[v] = uchar(mul[v]);
+            for (int v = 0; v < 4096; ++v)
+                x.pair[v] = {Complemented(kBase64Alphabet[v >> 6]), Complemented(kBase64Alphabet[v & 63])};
+            return x;
+        }();
+        const size_t n = len_;
+        const uchar* b = reinterpret_cast<const uchar*>(buf_.data());
         const qsizetype at = out.size();
-        out.resize(at + (n + 2) / 3 * 4 + 2);
+        out.resize(at + qsizetype((n + 2) / 3 * 4 + 2));
         char* o = out.data() + at;
-        qsizetype i = 0;
+        size_t i = 0;
         for (; i + 3 <= n; i += 3) {
-            const quint32 v = (quint32(b[i]) << 16) | (quint32(b[i + 1]) << 8) | b[i + 2];
-            *o++ = comp(alphabet[(v >> 18) & 63]);
-            *o++ = comp(alphabet[(v >> 12) & 63]);
-            *o++ = comp(alphabet[(v >> 6) & 63]);
-            *o++ = comp(alphabet[v & 63]);
+            const quint32 v = (quint32(t.mul[b[i]]) << 16) | (quint32(t.mul[b[i + 1]]) << 8) | t.mul[b[i + 2]];
+            std::memcpy(o, t.pair[v >> 12].data(), 2);
+            std::memcpy(o + 2, t.pair[v & 0xFFF].data(), 2);
+            o += 4;
         }
         if (n - i == 1) {
-            const quint32 v = quint32(b[i]) << 16;
-            *o++ = comp(alphabet[(v >> 18) & 63]);
-            *o++ = comp(alphabet[(v >> 12) & 63]);
-            *o++ = comp('=');
-            *o++ = comp('=');
+            const quint32 v = quint32(t.mul[b[i]]) << 16;
+            std::memcpy(o, t.pair[v >> 12].data(), 2);
+            o[2] = o[3] = Complemented('=');
+            o += 4;
         } else if (n - i == 2) {
-            const quint32 v = (quint32(b[i]) << 16) | (quint32(b[i + 1]) << 8);
-            *o++ = comp(alphabet[(v >> 18) & 63]);
-            *o++ = comp(alphabet[(v >> 12) & 63]);
-            *o++ = comp(alphabet[(v >> 6) & 63]);
-            *o++ = comp('=');
+            const quint32 v = (quint32(t.mul[b[i]]) << 16) | (quint32(t.mul[b[i + 1]]) << 8);
+            std::memcpy(o, t.pair[v >> 12].data(), 2);
+            o[2] = t.pair[v & 0xFFF][0];
+            o[3] = Complemented('=');
+            o += 4;
         }
-        *o++ = comp('\r');
-        *o++ = comp('\n');
-        utf8_.clear();
+        *o++ = Complemented('\r');
+        *o++ = Complemented('\n');
+        len_ = 0;
     }
 
 private:
-    void appendUtf8(QStringView s, bool noTabs) {
+    void reserve(size_t more) {
+        if (len_ + more > buf_.size()) [[unlikely]]
+            grow(len_ + more);
+    }
+    Q_NEVER_INLINE void grow(size_t size) { buf_.resize(std::max(buf_.size() * 2, size)); }
+
+    // False, with the text partly written, when `codePage` is set and the text holds a
+    // character outside the code page.
+    bool appendUtf8(QStringView s, bool noTabs, bool codePage) {
         const qsizetype n = s.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = s.at(i).unicode();
+        reserve(size_t(n) * 3);
+        const char16_t* in = reinterpret_cast<const char16_t*>(s.utf16());
+        char* o = buf_.data() + len_;
+        qsizetype i = 0;
+        while (i < n) {
+            // Four plain ASCII characters without a tab at a time, the common case.
+            if (i + 4 <= n) {
+                quint64 w;
+                std::memcpy(&w, in + i, 8);
+                const quint64 tabs = w ^ 0x0009000900090009ull;
+                const bool tabFree = !noTabs || ((tabs - 0x0001000100010001ull) & ~tabs & 0x8000800080008000ull) == 0;
+                if ((w & 0xFF80FF80FF80FF80ull) == 0 && tabFree) {
+                    o[0] = char(in[i]);
+                    o[1] = char(in[i + 1]);
+                    o[2] = char(in[i + 2]);
+                    o[3] = char(in[i + 3]);
+                    o += 4;
+                    i += 4;
+                    continue;
+                }
+            }
+            const char16_t c = in[i];
             if (c < 0x80) {
-                utf8_ += (noTabs && c == '\t') ? ' ' : char(c);
+                *o++ = (noTabs && c == '\t') ? ' ' : char(c);
+            } else if (codePage && !CodePageKept()[c]) {
+                return false;
             } else if (c < 0x800) {
-                utf8_ += char(0xC0 | (c >> 6));
-                utf8_ += char(0x80 | (c & 0x3F));
+                *o++ = char(0xC0 | (c >> 6));
+                *o++ = char(0x80 | (c & 0x3F));
             } else if (QChar::isSurrogate(c)) {
-                if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s.at(i + 1).unicode())) {
-                    const char32_t u = QChar::surrogateToUcs4(c, s.at(i + 1).unicode());
-                    utf8_ += char(0xF0 | (u >> 18));
-                    utf8_ += char(0x80 | ((u >> 12) & 0x3F));
-                    utf8_ += char(0x80 | ((u >> 6) & 0x3F));
-                    utf8_ += char(0x80 | (u & 0x3F));
+                if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+                    const char32_t u = QChar::surrogateToUcs4(c, in[i + 1]);
+                    *o++ = char(0xF0 | (u >> 18));
+                    *o++ = char(0x80 | ((u >> 12) & 0x3F));
+                    *o++ = char(0x80 | ((u >> 6) & 0x3F));
+                    *o++ = char(0x80 | (u & 0x3F));
                     ++i;
                 } else {
-                    utf8_ += s.mid(i, 1).toUtf8().toStdString(); // a lone surrogate, as Qt writes it
+                    // A lone surrogate, as Qt writes it (never longer than three bytes).
+                    const QByteArray lone = s.mid(i, 1).toUtf8();
+                    const qsizetype k = std::min<qsizetype>(lone.size(), 3);
+                    std::memcpy(o, lone.constData(), size_t(k));
+                    o += k;
                 }
             } else {
-                utf8_ += char(0xE0 | (c >> 12));
-                utf8_ += char(0x80 | ((c >> 6) & 0x3F));
-                utf8_ += char(0x80 | (c & 0x3F));
+                *o++ = char(0xE0 | (c >> 12));
+                *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                *o++ = char(0x80 | (c & 0x3F));
             }
+            ++i;
         }
+        len_ = size_t(o - buf_.data());
+        return true;
     }
 
-    std::string utf8_;
+    std::vector<char> buf_ = std::vector<char>(1024);
+    size_t len_ = 0;
 };
 
 // Calls `line` with the UTF-8 bytes of every line of a body: complement, split on CR LF,
@@ -176,17 +229,19 @@ template <typename F> void ForEachBodyLine(const QByteArray& body, F line) {
     };
     static const Tables t = [] {
         Tables x;
-        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         x.value.fill(-1);
         for (int i = 0; i < 64; ++i)
-            x.value[uchar(Base64Coder::kComplement - uchar(alphabet[i]))] = char(i);
+            x.value[uchar(Complemented(kBase64Alphabet[i]))] = char(i);
         const QByteArray mul = Base64Coder::MulBytes(AllBytes(), Base64Coder::kReaderExponent);
         for (int v = 0; v < 256; ++v)
             x.mul[v] = uchar(mul[v]);
         return x;
     }();
-    auto raw = [](char c) { return char(uchar(Base64Coder::kComplement - uchar(c))); };
-    const char cr = raw('\r'), lf = raw('\n'), space = raw(' '), pad = raw('=');
+    auto illegal = [] {
+        throw MeroError(Base64Coder::kErrorNumber, QStringLiteral("Illegal character in Base64 encoded data."));
+    };
+    const char cr = Complemented('\r'), lf = Complemented('\n'), space = Complemented(' '),
+               pad = Complemented('=');
     const char* d = body.constData();
     const qsizetype n = body.size();
     QByteArray bytes;
@@ -216,16 +271,29 @@ template <typename F> void ForEachBodyLine(const QByteArray& body, F line) {
                     QStringLiteral("Length of Base64 encoded input string is not a multiple of 4."));
             while (len > 0 && d[start + len - 1] == pad)
                 --len;
-            bytes.resize(len * 3 / 4 + 1);
+            bytes.resize(len * 3 / 4 + 3);
             uchar* o = reinterpret_cast<uchar*>(bytes.data());
             const uchar* in = reinterpret_cast<const uchar*>(d + start);
+            // Four characters give three bytes; a character outside the alphabet makes one of
+            // the values negative, and so their union.
+            qsizetype i = 0;
+            for (; i + 4 <= len; i += 4) {
+                const int v0 = t.value[in[i]], v1 = t.value[in[i + 1]], v2 = t.value[in[i + 2]],
+                          v3 = t.value[in[i + 3]];
+                if ((v0 | v1 | v2 | v3) < 0) illegal();
+                const quint32 v = (quint32(v0) << 18) | (quint32(v1) << 12) | (quint32(v2) << 6) | quint32(v3);
+                o[0] = t.mul[(v >> 16) & 0xFF];
+                o[1] = t.mul[(v >> 8) & 0xFF];
+                o[2] = t.mul[v & 0xFF];
+                o += 3;
+            }
+            // What the dropped "=" leave: two characters give one byte, three give two, one
+            // gives none.
             quint32 acc = 0;
             int bits = 0;
-            for (qsizetype i = 0; i < len; ++i) {
+            for (; i < len; ++i) {
                 const int v = t.value[in[i]];
-                if (v < 0)
-                    throw MeroError(Base64Coder::kErrorNumber,
-                                    QStringLiteral("Illegal character in Base64 encoded data."));
+                if (v < 0) illegal();
                 acc = (acc << 6) | quint32(v);
                 bits += 6;
                 if (bits >= 8) {
@@ -245,6 +313,13 @@ void AppendLine(QByteArray& out, const QString& line) {
     enc.emitTo(out);
 }
 
+// Equal texts; entries of one unit usually share their strings, which settles it at once.
+bool SameText(const QString& a, const QString& b) {
+    return a.size() == b.size() &&
+           (a.constData() == b.constData() ||
+            std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
+}
+
 // Whether IndexFileName(e) equals `name`, without building it for every entry of the table.
 bool HasFileName(const IndexEntry& e, const QString& name) {
     if (e.arch.size() + e.zespol.size() + e.seria.size() + e.jedn.size() + 8 != name.size()) return false;
@@ -257,6 +332,13 @@ bool HasFileName(const IndexEntry& e, const QString& name) {
         rest = rest.mid(sep.size());
     }
     return rest.isEmpty();
+}
+
+// Whether `e` goes into the file `name` of the unit of `rep`: mostly the same four strings.
+bool InUnitFile(const IndexEntry& e, const IndexEntry& rep, const QString& name) {
+    return (SameText(e.arch, rep.arch) && SameText(e.zespol, rep.zespol) && SameText(e.seria, rep.seria) &&
+            SameText(e.jedn, rep.jedn)) ||
+           HasFileName(e, name);
 }
 
 // The ordinary integer parsing of the reader: surrounding blanks allowed, a decimal value is
@@ -290,6 +372,115 @@ qint16 ToInt16(QByteArrayView bytes) {
         throw MeroError(6, QStringLiteral("Przepełnienie"), 5);
     return qint16(v);
 }
+
+// Texts that recur across a unit (names, places, years, dates, the scans' identifiers) come
+// back as one shared string each, instead of a string per record: reading is faster and a
+// large index takes less memory. Long texts, mostly unique comments, are decoded each time.
+// A second reference to a string: its copy constructor is inline where the copy assignment is
+// a library call, and the reader makes some hundred thousand of them.
+QString Copy(const QString& s) {
+    return s;
+}
+
+// Short byte runs compared eight bytes at a time, without a library call.
+bool SameBytes(const char* a, const char* b, qsizetype n) {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        quint64 x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (; n > 0; ++a, ++b, --n)
+        if (*a != *b) return false;
+    return true;
+}
+
+class TextPool {
+public:
+    explicit TextPool(bool codePage) : codePage_(codePage), slots_(1024, kFree) {}
+
+    QString get(QByteArrayView utf8) {
+        if (utf8.isEmpty() || utf8.size() > kLongest) return decode(utf8);
+        const quint64 h = Hash(utf8);
+        const quint32 tag = quint32(h >> 32);
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = size_t(h) & mask;; at = (at + 1) & mask) {
+            const Slot slot = slots_[at];
+            if (slot.text == kFree.text) {
+                Text& t = texts_.emplace_back(Text{keys_.size(), utf8.size(), decode(utf8)});
+                keys_.append(utf8.data(), size_t(utf8.size()));
+                slots_[at] = Slot{tag, quint32(texts_.size() - 1)};
+                if (texts_.size() * 2 > slots_.size()) grow();
+                return t.text;
+            }
+            if (slot.tag != tag) continue;
+            const Text& t = texts_[slot.text];
+            if (t.length == utf8.size() &&
+                SameBytes(keys_.data() + t.offset, utf8.data(), utf8.size()))
+                return t.text;
+        }
+    }
+
+private:
+    static constexpr qsizetype kLongest = 48;
+    // The table holds only a part of each hash and where the text is, eight bytes a slot, so
+    // that it stays in the cache while the unit's texts pile up.
+    struct Slot {
+        quint32 tag;
+        quint32 text;
+    };
+    static constexpr Slot kFree{0, 0xFFFFFFFFu};
+    struct Text {
+        size_t offset;
+        qsizetype length;
+        QString text;
+    };
+
+    // Eight bytes at a time: the texts are short and the table only needs a fair spread.
+    static quint64 Hash(QByteArrayView b) {
+        quint64 h = quint64(b.size()) * 0x9E3779B97F4A7C15ull;
+        const char* p = b.data();
+        qsizetype left = b.size();
+        for (; left >= 8; p += 8, left -= 8) {
+            quint64 k;
+            std::memcpy(&k, p, 8);
+            h = (h ^ k) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        if (left > 0) {
+            quint64 k = 0;
+            for (qsizetype i = 0; i < left; ++i)
+                k |= quint64(uchar(p[i])) << (8 * i);
+            h = (h ^ k) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        return h;
+    }
+
+    QString decode(QByteArrayView utf8) const {
+        const QString text = QString::fromUtf8(utf8);
+        return codePage_ ? CodePageStep(text) : text;
+    }
+
+    void grow() {
+        std::vector<Slot> bigger(slots_.size() * 2, kFree);
+        const size_t mask = bigger.size() - 1;
+        for (quint32 i = 0; i < texts_.size(); ++i) {
+            const Text& t = texts_[i];
+            const quint64 h = Hash(QByteArrayView(keys_.data() + t.offset, t.length));
+            size_t at = size_t(h) & mask;
+            while (bigger[at].text != kFree.text)
+                at = (at + 1) & mask;
+            bigger[at] = Slot{quint32(h >> 32), i};
+        }
+        slots_.swap(bigger);
+    }
+
+    bool codePage_;
+    std::vector<Slot> slots_;
+    std::vector<Text> texts_;
+    std::string keys_;
+};
 
 } // namespace
 
@@ -393,13 +584,13 @@ QByteArray BuildIndexFile(const EntryTable& table, const IndexEntry& rep, const 
     int scanCount = 0;
     LineEncoder enc;
     for (const IndexEntry& e : table) {
-        if (!e.local_dir.isEmpty() || !HasFileName(e, fileName)) continue;
+        if (!e.local_dir.isEmpty() || !InUnitFile(e, rep, fileName)) continue;
         if (e.wpisnum == 1) ++scanCount;
         bool keep = e.wpisnum == 1 || e.nodata == 1 || !BlankAfterTrim(e.other_names);
         for (int i = 0; i < kDataSlots && !keep; ++i)
             keep = !BlankAfterTrim(e.data[i]);
         if (!keep) continue;
-        if (!previousType || *previousType != e.datatype) {
+        if (!previousType || !SameText(*previousType, e.datatype)) {
             const FieldGroup group = FieldGroupOfCode(e.datatype);
             static const QString headers[kFieldGroups] = {
                 IndexColumnHeader(GroupA), IndexColumnHeader(GroupB), IndexColumnHeader(GroupC),
@@ -425,11 +616,13 @@ void SaveIndexData(const EntryTable& table, const QString& folder) {
         QList<IndexEntry> units;
         QSet<QString> seen;
         QString lastName;
+        const IndexEntry* last = nullptr;
         for (const IndexEntry& e : table) {
             if (!e.changed || !e.local_dir.isEmpty()) continue;
-            if (!lastName.isEmpty() && HasFileName(e, lastName)) continue; // the unit of the entry before
+            if (last && InUnitFile(e, *last, lastName)) continue; // the unit of the entry before
             const QString name = IndexFileName(e);
             lastName = name;
+            last = &e;
             if (seen.contains(name)) continue;
             seen.insert(name);
             units.append(e);
@@ -496,15 +689,16 @@ IndexReadResult ReadIndexFile(const QString& path) {
             int fixed = 14;
             qsizetype index = 0;
             QVarLengthArray<QByteArrayView, 48> f;
-            auto text = [&](qsizetype c) { return QString::fromUtf8(f[c]); };
+            TextPool plain(false);
+            TextPool converted(true); // data texts and other persons pass through the code page
             // Columns that repeat from record to record (the unit's four numbers, the author, the
-            // type) share one string with the record before instead of allocating their own.
+            // type) share one string with the record before without a lookup.
             struct Repeated {
                 QByteArray bytes;
                 QString text;
             };
             Repeated repeated[13];
-            auto shared = [&](qsizetype c) {
+            auto shared = [&](qsizetype c) -> const QString& {
                 Repeated& r = repeated[c];
                 if (f[c] != QByteArrayView(r.bytes)) {
                     r.bytes = f[c].toByteArray();
@@ -513,9 +707,15 @@ IndexReadResult ReadIndexFile(const QString& path) {
                 return r.text;
             };
             QString unitKey;
+            QHash<int, QString> scanFiles;
             // One entry per coded line at most: no reallocation of the large entries on the way.
-            r.entries.reserve(
-                std::count(body.cbegin(), body.cend(), char(uchar(Base64Coder::kComplement - '\n'))) + 1);
+            qsizetype lines = 1;
+            const char lf = Complemented('\n');
+            for (const char* at = body.constData(); (at = static_cast<const char*>(std::memchr(
+                                                         at, lf, size_t(body.constEnd() - at)))) != nullptr;
+                 ++at)
+                ++lines;
+            r.entries.reserve(lines);
             auto handle = [&](QByteArrayView line) {
                 const bool columnHeader = line.startsWith("# ");
                 if (index++ == 0 && !columnHeader)
@@ -532,50 +732,83 @@ IndexReadResult ReadIndexFile(const QString& path) {
                     return;
                 }
                 f.clear();
+                const char* d = line.data();
+                const qsizetype n = line.size();
                 qsizetype from = 0;
-                for (qsizetype tab = line.indexOf('\t'); tab >= 0; tab = line.indexOf('\t', from)) {
-                    f.append(line.sliced(from, tab - from));
-                    from = tab + 1;
+                qsizetype i = 0;
+                while (i < n) {
+                    // Eight bytes without a tab are passed over at once.
+                    if (i + 8 <= n) {
+                        quint64 w;
+                        std::memcpy(&w, d + i, 8);
+                        const quint64 x = w ^ 0x0909090909090909ull;
+                        if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) == 0) {
+                            i += 8;
+                            continue;
+                        }
+                    }
+                    if (d[i] == '\t') {
+                        f.append(QByteArrayView(d + from, i - from));
+                        from = i + 1;
+                    }
+                    ++i;
                 }
                 f.append(line.sliced(from));
                 if (f.size() < fixed + 1) return; // too few fields: skipped without a message
                 if (f.size() < 13 || fixed < 0 || f.size() - fixed > kDataSlots)
                     throw MeroError(9, QStringLiteral("Indeks poza zakresem"), 6);
-                IndexEntry e;
+                const qint16 picnum = ToInt16(f[5]);
+                const qint16 merge = ToInt16(f[6]);
+                const qint16 wpisnum = ToInt16(f[7]);
+                const qint16 nodata = ToInt16(f[9]);
+                qint16 agePrim = 0, ageSec = 0; // other counts of fixed columns leave them unset
+                if (fixed == 14) {
+                    agePrim = -1;
+                    ageSec = -1;
+                } else if (fixed == 16) {
+                    agePrim = ToInt16(f[13]);
+                    ageSec = ToInt16(f[14]);
+                }
                 const bool sameUnit = f[0] == QByteArrayView(repeated[0].bytes) &&
                                       f[1] == QByteArrayView(repeated[1].bytes) &&
                                       f[2] == QByteArrayView(repeated[2].bytes) &&
                                       f[3] == QByteArrayView(repeated[3].bytes) && !unitKey.isNull();
-                e.arch = shared(0);
-                e.zespol = shared(1);
-                e.seria = shared(2);
-                e.jedn = shared(3);
-                e.picid = text(4);
-                e.picnum = ToInt16(f[5]);
-                e.merge = ToInt16(f[6]);
-                e.wpisnum = ToInt16(f[7]);
-                e.year = text(8);
-                e.nodata = ToInt16(f[9]);
-                e.user_id = shared(10);
-                e.datatype = shared(11);
-                e.lastmod = text(12);
-                e.unit_szwa_id = unitSzwaId;
-                if (fixed == 14) {
-                    e.age_prim_type = -1;
-                    e.age_sec_type = -1;
-                    e.other_names = CodePageStep(text(13));
-                } else if (fixed == 16) {
-                    e.age_prim_type = ToInt16(f[13]);
-                    e.age_sec_type = ToInt16(f[14]);
-                    e.other_names = CodePageStep(text(15));
+                IndexEntry& e = r.entries.emplaceBack();
+                if (sameUnit) {
+                    e.arch = Copy(repeated[0].text);
+                    e.zespol = Copy(repeated[1].text);
+                    e.seria = Copy(repeated[2].text);
+                    e.jedn = Copy(repeated[3].text);
+                } else {
+                    e.arch = Copy(shared(0));
+                    e.zespol = Copy(shared(1));
+                    e.seria = Copy(shared(2));
+                    e.jedn = Copy(shared(3));
                 }
+                e.picid = plain.get(f[4]);
+                e.picnum = picnum;
+                e.merge = merge;
+                e.wpisnum = wpisnum;
+                e.year = plain.get(f[8]);
+                e.nodata = nodata;
+                e.user_id = Copy(shared(10));
+                e.datatype = Copy(shared(11));
+                e.lastmod = plain.get(f[12]);
+                if (!unitSzwaId.isNull()) e.unit_szwa_id = unitSzwaId;
+                e.age_prim_type = agePrim;
+                e.age_sec_type = ageSec;
+                if (fixed == 14)
+                    e.other_names = converted.get(f[13]);
+                else if (fixed == 16)
+                    e.other_names = converted.get(f[15]);
                 e.changed = false;
-                e.scan_file = PortalScanFileName(e.picnum);
+                auto file = scanFiles.constFind(picnum);
+                if (file == scanFiles.constEnd()) file = scanFiles.insert(picnum, PortalScanFileName(picnum));
+                e.scan_file = Copy(*file);
                 if (!sameUnit) unitKey = MakeUnitKey(e.arch, e.zespol, e.seria, e.jedn);
-                e.unit_key = unitKey;
+                e.unit_key = Copy(unitKey);
                 for (qsizetype c = fixed; c < f.size(); ++c)
-                    e.data[c - fixed] = CodePageStep(text(c));
-                r.entries.append(std::move(e));
+                    e.data[c - fixed] = converted.get(f[c]);
             };
             try {
                 ForEachBodyLine(body, handle);

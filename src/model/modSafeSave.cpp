@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 namespace mero {
 
@@ -41,6 +42,28 @@ bool CopyOver(const QString& from, const QString& to) {
     return std::filesystem::copy_file(std::filesystem::path(from.toStdU16String()),
                                       std::filesystem::path(to.toStdU16String()),
                                       std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+// Keeps the bytes of a file that is about to be replaced by a rename under a second name. Data
+// files are never written in place, only replaced whole, so a second link to the current file
+// holds exactly what a copy would, at no cost; where the disk has no links, a copy. The link is
+// made under a passing name and renamed over the target, so the target is never missing.
+bool KeepUnder(const QString& from, const QString& to) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(to.toStdU16String());
+    const fs::path passing((to + QStringLiteral(".link")).toStdU16String());
+    fs::remove(passing, ec);
+    fs::create_hard_link(fs::path(from.toStdU16String()), passing, ec);
+    if (!ec) {
+        fs::rename(passing, target, ec);
+        // Renaming a link onto another link of the same file does nothing: the passing name
+        // would stay behind.
+        std::error_code ignored;
+        fs::remove(passing, ignored);
+        if (!ec) return true;
+    }
+    return CopyOver(from, to);
 }
 
 bool IsDigits(QStringView s) {
@@ -89,6 +112,10 @@ bool SafeSaveBytes(const QString& path, const QByteArray& bytes) {
     const QString tmp = path + QStringLiteral(".tmp");
     QString description;
     int systemCode = 0;
+    // The digest of the memory side of the check is worked out on a second core while the file
+    // is written and flushed; without a thread to spare it is worked out when needed.
+    std::future<QString> memoryMd5 =
+        std::async(std::launch::async | std::launch::deferred, [&bytes] { return Md5Hex(bytes); });
     try {
         // Steps 2 and 3 fill `description` on failure; the temporary file is checked as it lies
         // on the disk, not as this process believes it wrote it.
@@ -118,7 +145,7 @@ bool SafeSaveBytes(const QString& path, const QByteArray& bytes) {
                     QStringLiteral("plik tymczasowy ma %1 B zamiast %2 B").arg(onDisk).arg(bytes.size());
                 return;
             }
-            if (FileMd5(tmp) != Md5Hex(bytes)) {
+            if (FileMd5(tmp) != memoryMd5.get()) {
                 description = QStringLiteral("suma MD5 pliku tymczasowego różni się od danych");
                 return;
             }
@@ -147,7 +174,7 @@ void MakeBackup(const QString& path) {
         if (!fi.exists() || !fi.isFile() || fi.size() == 0) return;
         const DataFileName n = SplitDataFileName(path);
         EnsureFolder(QString::fromLatin1(kBackupFolder));
-        CopyOver(path, QString::fromLatin1(kBackupFolder) + QLatin1Char('/') + n.name);
+        KeepUnder(path, QString::fromLatin1(kBackupFolder) + QLatin1Char('/') + n.name);
 
         EnsureFolder(QString::fromLatin1(kVersionsFolder));
         const QDateTime now = CurrentSaveIo().Now();
@@ -158,7 +185,7 @@ void MakeBackup(const QString& path) {
             const QString limit = now.addSecs(-60 * kVersionMinutes).toString(kStampFormat);
             if (newestStamp > limit) return;
         }
-        CopyOver(path, VersionPath(n.base, n.ext, now));
+        KeepUnder(path, VersionPath(n.base, n.ext, now));
         PruneVersions(n.base, n.ext);
     } catch (...) {
         // A failed backup never stops the save.

@@ -49,7 +49,10 @@ TEST(IndexEntry, ScanAndNextEntryFields) {
     EXPECT_EQ(e.wpisnum, 1);
     EXPECT_EQ(e.age_prim_type, -1);
     EXPECT_TRUE(e.changed);
-    EXPECT_EQ(PortalScanFileName(10000), "scan10000.jpg");
+    for (const auto& [number, name] : std::initializer_list<std::pair<int, const char*>>{
+             {0, "scan0000.jpg"}, {7, "scan0007.jpg"}, {999, "scan0999.jpg"}, {9999, "scan9999.jpg"},
+             {10000, "scan10000.jpg"}, {32767, "scan32767.jpg"}})
+        EXPECT_EQ(PortalScanFileName(number), name);
 
     IndexEntry shown = e;
     shown.merge = 1;

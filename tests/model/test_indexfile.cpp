@@ -198,6 +198,67 @@ TEST(IndexFile, TextsGoThroughTheCodePageAndTabsBecomeSpaces) {
                                    "<col>Ż<col>");
 }
 
+TEST(IndexFile, TextCodingCases) {
+    // Characters outside the code page found after long plain runs, tabs at every place of a
+    // run, letters of two, three and four bytes, a lone surrogate: the record line carries the
+    // same text as converting the whole field would.
+    struct Case {
+        QString text;
+        QString data;  // a data slot: through the code page
+        QString picid; // a plain column: not converted
+    };
+    const QString lone = QString(QChar(0xD800));
+    const Case cases[] = {
+        {"abcdefghij", "abcdefghij", "abcdefghij"},
+        {"abc\tdefgh\t", "abc defgh ", "abc defgh "},
+        {"\tabcdefg", " abcdefg", " abcdefg"},
+        {"abcdefgh\t", "abcdefgh ", "abcdefgh "},
+        {"Kowalski Ђ", "Kowalski ?", "Kowalski Ђ"},
+        {"Łęcka-Żurawska€", "Łęcka-Żurawska€", "Łęcka-Żurawska€"},
+        {"abcdefgh😀x", "abcdefgh?x", "abcdefgh😀x"},
+        {"abcdefgh" + lone + "x", "abcdefgh?x", QString::fromUtf8(("abcdefgh" + lone + "x").toUtf8())},
+    };
+    for (const Case& c : cases) {
+        IndexEntry e = test::SampleScan("8", 1);
+        e.datatype = "usc_d";
+        e.data[0] = c.text;
+        e.picid = c.text;
+        const QStringList fields = IndexRecordLine(e, 1).split('\t');
+        ASSERT_EQ(fields.size(), 17) << c.text.toStdString();
+        EXPECT_EQ(fields[16], c.data) << c.text.toStdString();
+        EXPECT_EQ(fields[4], c.picid) << c.text.toStdString();
+    }
+}
+
+TEST(IndexFile, ALargeUnitReadsBackWithRepeatedAndUniqueTexts) {
+    // Thousands of entries: texts that recur on many records and texts of one record only,
+    // short and long, empty slots, several units' worth of years and dates.
+    test::TempProgramFolder folder;
+    test::RecordingNotifier notes;
+    QDir().mkdir("Dane");
+    EntryTable t;
+    const QStringList given = {"Józef", "Marianna", "Jan", "Łucja", "Stanisław"};
+    for (int i = 1; i <= 3000; ++i) {
+        IndexEntry e = test::SampleScan("9", i);
+        e.datatype = i % 50 == 0 ? "kat_z" : "kat_a";
+        e.year = QString::number(1800 + i % 120);
+        e.data[0] = given[i % given.size()];
+        e.data[1] = QStringLiteral("Nazwisko%1").arg(i);                        // unique
+        e.data[2] = i % 3 ? QString() : QStringLiteral("żona %1").arg(i % 700); // repeated, some empty
+        e.data[5] = QString(60 + i % 7, QChar(u'ś'));                             // long texts
+        e.other_names = i % 4 ? QString() : EncodeOtherNames({{given[i % 5], "Żółkiewski", "świadek"}});
+        t.append(e);
+    }
+    SaveIndexData(t, "Dane");
+    const QList<IndexEntry> read = Readfile("Dane/54_1234_1_9.mero");
+    EXPECT_TRUE(notes.calls.isEmpty());
+    ASSERT_EQ(read.size(), t.size());
+    for (int i = 0; i < t.size(); ++i)
+        ASSERT_EQ(read[i], AsRead(t.at(i))) << "entry " << i;
+    // Equal texts of different records share one string.
+    EXPECT_EQ(read[4].data[0].constData(), read[9].data[0].constData());
+}
+
 TEST(IndexFile, ReaderLayouts) {
     test::TempProgramFolder folder;
     test::RecordingNotifier notes;

@@ -146,6 +146,29 @@ TEST(SafeSave, OneVersionPerTenMinutesAndTheLastCopyEveryTime) {
     EXPECT_EQ(VersionNames("1_2_3_4", "mero").size(), 3);
 }
 
+TEST(SafeSave, BackupsKeepTheirBytesWhenTheFileIsSavedAgain) {
+    test::TempProgramFolder folder;
+    TestIo io;
+    QDir().mkdir("Dane");
+    const QString path = "Dane/u.mero";
+    io.now = QDateTime(QDate(2026, 3, 14), QTime(10, 0));
+    ASSERT_TRUE(SafeSaveBytes(path, "# MERO v1"));
+    ASSERT_TRUE(SafeSaveBytes(path, "# MERO v2"));
+    // A save that fails at the last step has already kept the current file as the backup.
+    io.fail = TestIo::Fail::Replace;
+    EXPECT_FALSE(SafeSaveBytes(path, "# MERO v3"));
+    EXPECT_EQ(test::ReadAll("Kopia/u.mero"), "# MERO v2");
+    io.fail = TestIo::Fail::None;
+    ASSERT_TRUE(SafeSaveBytes(path, "# MERO v4"));
+    EXPECT_EQ(test::ReadAll("Kopia/u.mero"), "# MERO v2");
+    ASSERT_TRUE(SafeSaveBytes(path, "# MERO v5"));
+    EXPECT_EQ(test::ReadAll("Kopia/u.mero"), "# MERO v4");
+    EXPECT_EQ(test::ReadAll("Kopia/wersje/u_20260314_1000.mero"), "# MERO v1");
+    EXPECT_EQ(test::ReadAll(path), "# MERO v5");
+    EXPECT_EQ(QDir("Kopia").entryList(QDir::Files), QStringList({"u.mero"}));
+    EXPECT_EQ(QDir("Kopia/wersje").entryList(QDir::Files), QStringList({"u_20260314_1000.mero"}));
+}
+
 TEST(SafeSave, PruningKeepsTheNewestFiftyAndIgnoresOtherNames) {
     test::TempProgramFolder folder;
     TestIo io;
