@@ -9,10 +9,12 @@
 #include "platform/CodePage.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -49,9 +51,18 @@ const std::vector<bool>& CodePageKept() {
 }
 
 bool InCodePage(QStringView text) {
-    const std::vector<bool>& kept = CodePageKept();
-    for (QChar c : text)
-        if (c.unicode() >= 0x80 && !kept[c.unicode()]) return false;
+    // Latin letters with their accents, nearly all a Polish text holds, from a small table.
+    static const std::array<bool, 0x180> latin = [] {
+        std::array<bool, 0x180> a;
+        for (size_t c = 0; c < a.size(); ++c)
+            a[c] = CodePageKept()[c];
+        return a;
+    }();
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) continue;
+        if (u < latin.size() ? !latin[u] : !CodePageKept()[u]) return false;
+    }
     return true;
 }
 
@@ -220,7 +231,7 @@ private:
 
 // Calls `line` with the UTF-8 bytes of every line of a body: complement, split on CR LF,
 // blank pieces skipped, Base64 and MulBytes undone, all in one pass over the raw bytes.
-template <typename F> void ForEachBodyLine(const QByteArray& body, F line) {
+template <typename F> void ForEachBodyLine(QByteArrayView body, F line) {
     // Lookup tables over the raw (complemented) bytes: the Base64 value of each, -1 outside the
     // alphabet, and the reader's MulBytes.
     struct Tables {
@@ -684,7 +695,7 @@ IndexReadResult ReadIndexFile(const QString& path) {
             if (rest.left(colon) == QLatin1String("Unit_Szwa_ID") && !value.isEmpty()) unitSzwaId = value;
         }
 
-        const QByteArray body = bytes.mid(bodyStart);
+        const QByteArrayView body = QByteArrayView(bytes).sliced(bodyStart);
         if (body.size() > 6) {
             int fixed = 14;
             qsizetype index = 0;
@@ -707,12 +718,12 @@ IndexReadResult ReadIndexFile(const QString& path) {
                 return r.text;
             };
             QString unitKey;
-            QHash<int, QString> scanFiles;
+            std::vector<QString> scanFiles; // by scan number
             // One entry per coded line at most: no reallocation of the large entries on the way.
             qsizetype lines = 1;
             const char lf = Complemented('\n');
             for (const char* at = body.constData(); (at = static_cast<const char*>(std::memchr(
-                                                         at, lf, size_t(body.constEnd() - at)))) != nullptr;
+                                                         at, lf, size_t(body.data() + body.size() - at)))) != nullptr;
                  ++at)
                 ++lines;
             r.entries.reserve(lines);
@@ -736,22 +747,22 @@ IndexReadResult ReadIndexFile(const QString& path) {
                 const qsizetype n = line.size();
                 qsizetype from = 0;
                 qsizetype i = 0;
-                while (i < n) {
-                    // Eight bytes without a tab are passed over at once.
-                    if (i + 8 <= n) {
-                        quint64 w;
-                        std::memcpy(&w, d + i, 8);
-                        const quint64 x = w ^ 0x0909090909090909ull;
-                        if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) == 0) {
-                            i += 8;
-                            continue;
-                        }
+                // Eight bytes at a time: a mask with the high bit set in exactly the bytes that
+                // are tabs, walked bit by bit.
+                for (; i + 8 <= n; i += 8) {
+                    const quint64 x = qFromLittleEndian<quint64>(d + i) ^ 0x0909090909090909ull;
+                    quint64 tabs = ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x | 0x7F7F7F7F7F7F7F7Full);
+                    while (tabs) {
+                        const qsizetype at = i + std::countr_zero(tabs) / 8;
+                        f.append(QByteArrayView(d + from, at - from));
+                        from = at + 1;
+                        tabs &= tabs - 1;
                     }
-                    if (d[i] == '\t') {
-                        f.append(QByteArrayView(d + from, i - from));
-                        from = i + 1;
-                    }
-                    ++i;
+                }
+                for (; i < n; ++i) {
+                    if (d[i] != '\t') continue;
+                    f.append(QByteArrayView(d + from, i - from));
+                    from = i + 1;
                 }
                 f.append(line.sliced(from));
                 if (f.size() < fixed + 1) return; // too few fields: skipped without a message
@@ -802,9 +813,14 @@ IndexReadResult ReadIndexFile(const QString& path) {
                 else if (fixed == 16)
                     e.other_names = converted.get(f[15]);
                 e.changed = false;
-                auto file = scanFiles.constFind(picnum);
-                if (file == scanFiles.constEnd()) file = scanFiles.insert(picnum, PortalScanFileName(picnum));
-                e.scan_file = Copy(*file);
+                if (picnum >= 0) {
+                    if (size_t(picnum) >= scanFiles.size()) scanFiles.resize(size_t(picnum) + 1);
+                    QString& file = scanFiles[size_t(picnum)];
+                    if (file.isNull()) file = PortalScanFileName(picnum);
+                    e.scan_file = Copy(file);
+                } else {
+                    e.scan_file = PortalScanFileName(picnum);
+                }
                 if (!sameUnit) unitKey = MakeUnitKey(e.arch, e.zespol, e.seria, e.jedn);
                 e.unit_key = Copy(unitKey);
                 for (qsizetype c = fixed; c < f.size(); ++c)
