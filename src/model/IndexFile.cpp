@@ -66,10 +66,6 @@ bool InCodePage(QStringView text) {
     return true;
 }
 
-QString CodePageStep(const QString& text) {
-    return InCodePage(text) ? text : FromAnsi(ToAnsi(text));
-}
-
 bool BlankAfterTrim(const QString& s) {
     for (QChar c : s)
         if (c != QLatin1Char(' ')) return false;
@@ -469,8 +465,9 @@ private:
     }
 
     QString decode(QByteArrayView utf8) const {
-        const QString text = QString::fromUtf8(utf8);
-        return codePage_ ? CodePageStep(text) : text;
+        QString text = QString::fromUtf8(utf8);
+        if (codePage_ && !InCodePage(text)) text = FromAnsi(ToAnsi(text));
+        return text;
     }
 
     void grow() {
