@@ -8,15 +8,12 @@
 #include "model/SaveHooks.h"
 #include "model/modLog.h"
 #include "model/modSafeSave.h"
-#include "platform/CodePage.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -358,29 +355,7 @@ IndexReadResult ReadIndexFile(const QString& path) {
                     if (s1 >= 0 && s2 > s1) fixed = ToInt16(first.sliced(s1 + 1, s2 - s1 - 1));
                     return;
                 }
-                f.clear();
-                const char* d = line.data();
-                const qsizetype n = line.size();
-                qsizetype from = 0;
-                qsizetype i = 0;
-                // Eight bytes at a time: a mask with the high bit set in exactly the bytes that
-                // are tabs, walked bit by bit.
-                for (; i + 8 <= n; i += 8) {
-                    const quint64 x = qFromLittleEndian<quint64>(d + i) ^ 0x0909090909090909ull;
-                    quint64 tabs = ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x | 0x7F7F7F7F7F7F7F7Full);
-                    while (tabs) {
-                        const qsizetype at = i + std::countr_zero(tabs) / 8;
-                        f.append(QByteArrayView(d + from, at - from));
-                        from = at + 1;
-                        tabs &= tabs - 1;
-                    }
-                }
-                for (; i < n; ++i) {
-                    if (d[i] != '\t') continue;
-                    f.append(QByteArrayView(d + from, i - from));
-                    from = i + 1;
-                }
-                f.append(line.sliced(from));
+                SplitOnTabs(line, f);
                 if (f.size() < fixed + 1) return; // too few fields: skipped without a message
                 if (f.size() < 13 || fixed < 0 || f.size() - fixed > kDataSlots)
                     throw MeroError(9, QStringLiteral("Indeks poza zakresem"), 6);
@@ -400,18 +375,14 @@ IndexReadResult ReadIndexFile(const QString& path) {
                                       f[1] == QByteArrayView(repeated[1].bytes) &&
                                       f[2] == QByteArrayView(repeated[2].bytes) &&
                                       f[3] == QByteArrayView(repeated[3].bytes) && !unitKey.isNull();
+                if (!sameUnit)
+                    for (qsizetype c = 0; c < 4; ++c)
+                        shared(c);
                 IndexEntry& e = r.entries.emplaceBack();
-                if (sameUnit) {
-                    e.arch = Copy(repeated[0].text);
-                    e.zespol = Copy(repeated[1].text);
-                    e.seria = Copy(repeated[2].text);
-                    e.jedn = Copy(repeated[3].text);
-                } else {
-                    e.arch = Copy(shared(0));
-                    e.zespol = Copy(shared(1));
-                    e.seria = Copy(shared(2));
-                    e.jedn = Copy(shared(3));
-                }
+                e.arch = Copy(repeated[0].text);
+                e.zespol = Copy(repeated[1].text);
+                e.seria = Copy(repeated[2].text);
+                e.jedn = Copy(repeated[3].text);
                 e.picid = plain.get(f[4]);
                 e.picnum = picnum;
                 e.merge = merge;

@@ -2,7 +2,6 @@
 
 #include "platform/CodePage.h"
 
-#include <QtEndian>
 #include <algorithm>
 
 namespace mero::linecoding {
@@ -49,6 +48,10 @@ bool InCodePage(QStringView text) {
         if (u < latin.size() ? !latin[u] : !CodePageKept()[u]) return false;
     }
     return true;
+}
+
+QString ThroughCodePage(QStringView text) {
+    return FromAnsi(ToAnsi(text.toString()));
 }
 
 void LineEncoder::emitTo(QByteArray& out) {
@@ -212,7 +215,7 @@ quint64 TextPool::Hash(QByteArrayView b) {
 
 QString TextPool::decode(QByteArrayView utf8) const {
     QString text = QString::fromUtf8(utf8);
-    if (codePage_ && !InCodePage(text)) text = FromAnsi(ToAnsi(text));
+    if (codePage_ && !InCodePage(text)) text = ThroughCodePage(text);
     return text;
 }
 

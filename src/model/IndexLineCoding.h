@@ -6,13 +6,15 @@
 
 #include "model/Base64Coder.h"
 #include "model/modLog.h"
-#include "platform/CodePage.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
+#include <QtEndian>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -25,6 +27,9 @@ namespace mero::linecoding {
 // characters it cannot hold become '?'. Texts that survive it unchanged (nearly all of them)
 // skip the converter, which is costly to set up.
 bool InCodePage(QStringView text);
+
+// The text as it comes back from the code page: characters it lacks become '?'.
+QString ThroughCodePage(QStringView text);
 
 inline char Complemented(char c) {
     return char(uchar(Base64Coder::kComplement - uchar(c)));
@@ -41,7 +46,7 @@ public:
         const size_t mark = len_;
         if (!appendUtf8(s, true, codePage)) {
             len_ = mark;
-            appendUtf8(FromAnsi(ToAnsi(s.toString())), true, false);
+            appendUtf8(ThroughCodePage(s), true, false);
         }
     }
     void plain(QStringView s) { appendUtf8(s, false, false); }
@@ -152,6 +157,32 @@ template <typename F> void ForEachBodyLine(QByteArrayView body, F line) {
         }
         start = end + 2;
     }
+}
+
+// The fields of a decoded line, split on tabs. Eight bytes at a time: a mask with the high bit
+// set in exactly the bytes that are tabs, walked bit by bit.
+inline void SplitOnTabs(QByteArrayView line, QVarLengthArray<QByteArrayView, 48>& fields) {
+    fields.clear();
+    const char* d = line.data();
+    const qsizetype n = line.size();
+    qsizetype from = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const quint64 x = qFromLittleEndian<quint64>(d + i) ^ 0x0909090909090909ull;
+        quint64 tabs = ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x | 0x7F7F7F7F7F7F7F7Full);
+        while (tabs) {
+            const qsizetype at = i + std::countr_zero(tabs) / 8;
+            fields.append(QByteArrayView(d + from, at - from));
+            from = at + 1;
+            tabs &= tabs - 1;
+        }
+    }
+    for (; i < n; ++i) {
+        if (d[i] != '\t') continue;
+        fields.append(QByteArrayView(d + from, i - from));
+        from = i + 1;
+    }
+    fields.append(line.sliced(from));
 }
 
 // A second reference to a string: its copy constructor is inline where the copy assignment is
