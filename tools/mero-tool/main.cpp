@@ -1,6 +1,7 @@
 // mero-tool: reads and writes index files and checks JSON files with the program's own readers,
 // for server administrators and support. Output is UTF-8 with LF line ends. Exit codes: 0 done,
 // 1 the reader refused the input, 2 wrong usage.
+#include "AiCommand.h"
 #include "localunit/LocalUnitFile.h"
 #include "model/IndexFile.h"
 #include "model/modJson.h"
@@ -41,6 +42,7 @@ void OutMessage(const QString& text) {
 
 int Usage() {
     std::fputs(kUsage, stderr);
+    std::fputs(kAiUsage, stderr);
     return 2;
 }
 
@@ -218,5 +220,6 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 3 && args[0] == QLatin1String("unit") && args[1] == QLatin1String("info"))
         return UnitInfo(args[2]);
+    if (!args.isEmpty() && args[0] == QLatin1String("ai")) return AiCommand(args.mid(1));
     return Usage();
 }
