@@ -32,6 +32,7 @@ ScanView::ScanView(QObject* parent) : QObject(parent) {
     fullTimer_.setInterval(kFullRedrawDelayMs);
     connect(&fullTimer_, &QTimer::timeout, this, &ScanView::OnFullTimer);
     leftButtonDown = [] { return bool(QGuiApplication::mouseButtons() & Qt::LeftButton); };
+    fx_.scan = [this]() -> const QImage* { return scanLoaded_ && !buffer_.isNull() ? &buffer_ : nullptr; };
     RaiseImageAllocationLimit();
     SetViewportSize(QSize(1, 1));
 }
@@ -74,6 +75,7 @@ void ScanView::SetView(double zoom, double cx, double cy) {
 
 void ScanView::Reset() {
     fullTimer_.stop();
+    fx_.StopTimers();
     scanLoaded_ = false;
     cx_ = 0.5;
     cy_ = 0.5;
@@ -189,7 +191,7 @@ bool ScanView::ShowScan(const EntryTable& table, int index) {
         }
         scanLoaded_ = true;
         step = 5;
-        if (dropCaches) dropCaches();
+        fx_.ResetFxCaches();
         const int turns = rotations_.value(ScanAbsPath(e).toLower(), 0);
         if (turns != 0) {
             QImage r = RotatePicture(buffer_, turns);
@@ -269,7 +271,7 @@ void ScanView::RotateScan(const QString& scanKey, int turn) {
     zoom_ = double(surface_.height()) / buffer_.height();
     cx_ = 0.5;
     cy_ = 0.5;
-    if (dropCaches) dropCaches();
+    fx_.ResetFxCaches();
     DrawView(CurrentSourceRect(), false);
 }
 
@@ -304,28 +306,52 @@ void ScanView::DrawFrom(const QImage& image, const SourceRect& src, double scale
     }
 }
 
+void ScanView::DrawOverlay(const SourceRect& src) {
+    if (!overlay) return;
+    QPainter p(&surface_);
+    overlay(p, surface_.size(), src);
+}
+
+void ScanView::DrawQuick(const SourceRect& src) {
+    if (fx_.PreviewReady()) {
+        // The reduced copy, already enhanced: the rectangle in its scale, rounded.
+        const double k = fx_.PreviewScale();
+        const SourceRect ps{Nearest(src.left * k), Nearest(src.top * k), Nearest(src.width * k),
+                            Nearest(src.height * k)};
+        DrawFrom(fx_.Preview(), ps, 1.0, false);
+    } else {
+        DrawFrom(buffer_, src, 1.0, false);
+        if (!fx_.PreviewTimerPending() && scanLoaded_) fx_.StartPreviewTimer();
+    }
+    DrawOverlay(src);
+    fullTimer_.start();
+    Q_EMIT surfaceChanged(false);
+}
+
 void ScanView::DrawView(const SourceRect& src, bool quick) {
-    if (!quick) {
+    const quint64 draw = ++drawCount_;
+    // A draw asked for while a pass gives way to input is a quick one; its timer brings the
+    // full one.
+    if (!quick && !fx_.Busy()) {
         fullTimer_.stop();
+        fx_.StopTimers();
         DrawFrom(buffer_, src, 1.0, true);
-        bool finished = true;
-        if (fullPass) finished = fullPass(surface_);
+        const bool finished = fx_.EnhanceView(surface_, buffer_);
+        if (draw != drawCount_) return;
         if (finished) {
-            if (overlay) {
-                QPainter p(&surface_);
-                overlay(p, surface_.size(), src);
-            }
+            if (!fx_.PreviewReady() && scanLoaded_) fx_.StartPreviewTimer();
+            DrawOverlay(src);
             Q_EMIT surfaceChanged(false);
             return;
         }
     }
-    DrawFrom(buffer_, src, 1.0, false);
-    if (overlay) {
-        QPainter p(&surface_);
-        overlay(p, surface_.size(), src);
-    }
-    fullTimer_.start();
-    Q_EMIT surfaceChanged(false);
+    DrawQuick(src);
+}
+
+void ScanView::StopDrawing() {
+    fullTimer_.stop();
+    fx_.StopTimers();
+    fx_.ResetFxCaches();
 }
 
 void ScanView::RedrawView() {

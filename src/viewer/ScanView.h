@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EntryTable.h"
+#include "viewer/ImageFx.h"
 #include "viewer/ViewMath.h"
 
 #include <QHash>
@@ -65,12 +66,13 @@ public:
     void RedrawViewQuick();
     bool FullRedrawPending() const { return fullTimer_.isActive(); }
 
-    // Seams for the image enhancement and the AI regions. `fullPass` works on the smoothly
-    // drawn surface and gives false when user input interrupted it (quick drawing then stands in
-    // until the next full pass); `dropCaches` forgets what belonged to the previous image;
-    // `overlay` draws on top of every view.
-    std::function<bool(QImage& surface)> fullPass;
-    std::function<void()> dropCaches;
+    // The enhancement of what is drawn: its settings, levels, preview and preview timer.
+    ImageFx& Fx() { return fx_; }
+    const ImageFx& Fx() const { return fx_; }
+    // Both drawing timers stopped and the enhancement caches dropped (closing).
+    void StopDrawing();
+
+    // The AI regions, drawn on top of every view.
     std::function<void(QPainter&, QSize viewport, const SourceRect& src)> overlay;
     // Whether the left button is down; the smooth pass waits until it is up.
     std::function<bool()> leftButtonDown;
@@ -88,6 +90,8 @@ private:
     QImage LoadSingle(const QString& path, bool allowEarly);
     void DrawFrom(const QImage& image, const SourceRect& src, double scale, bool smooth);
     void OnFullTimer();
+    void DrawQuick(const SourceRect& src);
+    void DrawOverlay(const SourceRect& src);
 
     QImage buffer_;
     QImage surface_;
@@ -100,6 +104,9 @@ private:
     QHash<QString, int> rotations_;
     QTimer fullTimer_;
     bool earlyPreview_ = false;
+    ImageFx fx_;
+    // Counts draws; a full pass that finds it changed after giving way leaves the newer view.
+    quint64 drawCount_ = 0;
 };
 
 } // namespace mero
