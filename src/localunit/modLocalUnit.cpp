@@ -43,17 +43,7 @@ std::function<QString()>& LoggedInUserSource() {
 
 QString MakeLocalUnitId(const QString& archive, const QString& collection, const QString& series,
                         const QString& unit) {
-    const QChar sep = QLatin1Char('_');
-    return SanitizeFileName(TrimSpaces(archive) + sep + TrimSpaces(collection) + sep + TrimSpaces(series) +
-                            sep + TrimSpaces(unit));
-}
-
-QString SanitizeFileName(const QString& text) {
-    static const QString bad = QStringLiteral("\\/:*?\"<>|");
-    QString out = text;
-    for (QChar& c : out)
-        if (bad.contains(c)) c = QLatin1Char('-');
-    return out;
+    return MakeUnitKey(TrimSpaces(archive), TrimSpaces(collection), TrimSpaces(series), TrimSpaces(unit));
 }
 
 QString FoldForSearch(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "localunit/LocalUnit.h"
 #include "model/IndexEntry.h"
+#include "model/SafeFileName.h"
 
 #include <QList>
 #include <QString>
@@ -16,9 +17,6 @@ QString LocalUnitFilePath(const QString& id);
 // archive_collection_series_unit, each part trimmed of spaces, made safe as a file name.
 QString MakeLocalUnitId(const QString& archive, const QString& collection, const QString& series,
                         const QString& unit);
-// Backslash, slash, colon, asterisk, question mark, double quote, < > and | become "-";
-// nothing else changes.
-QString SanitizeFileName(const QString& text);
 // Lower case with the nine Polish diacritic letters folded ("Poznań" -> "poznan").
 QString FoldForSearch(const QString& text);
 // "52.40640, 16.92520", "52,4064 16,9252", "52.4064;16.9252" -> "52.406400", "16.925200".

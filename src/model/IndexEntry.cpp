@@ -1,5 +1,7 @@
 #include "model/IndexEntry.h"
 
+#include "model/SafeFileName.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -51,7 +53,8 @@ const QStringList& FieldSetTags(FieldGroup group) {
     static const QStringList sets[kFieldGroups] = {
         {"prim_ffname", "prim_flname", "prim_mfname", "prim_mlname", "prim_fname", "comment", ""},
         {"prim_fname", "prim_lname", "age_prim", "prim_ffname", "prim_mfname", "prim_mlname", "sec_fname",
-         "sec_lname", "age_sec", "sec_ffname", "sec_mfname", "sec_mlname", "comment", "prim_flname", "sec_flname"},
+         "sec_lname", "age_sec", "sec_ffname", "sec_mfname", "sec_mlname", "comment", "prim_flname",
+         "sec_flname"},
         {"prim_fname", "prim_lname", "age_prim", "sec_fname", "sec_lname", "prim_ffname", "prim_flname",
          "prim_mfname", "prim_mlname", "comment"},
         {"comment"},
@@ -67,8 +70,9 @@ int SlotOfTag(FieldGroup group, const QString& tag) {
 }
 
 const QStringList& AgeUnits() {
-    static const QStringList units = {QStringLiteral("lat"),    QStringLiteral("miesięcy"), QStringLiteral("tygodni"),
-                                      QStringLiteral("dni"),    QStringLiteral("godzin"),   QStringLiteral("minut"),
+    static const QStringList units = {QStringLiteral("lat"),     QStringLiteral("miesięcy"),
+                                      QStringLiteral("tygodni"), QStringLiteral("dni"),
+                                      QStringLiteral("godzin"),  QStringLiteral("minut"),
                                       QStringLiteral("rok. ur.")};
     return units;
 }
@@ -92,23 +96,22 @@ QString EncodeOtherNames(const QList<OtherPerson>& persons) {
 }
 
 QList<OtherPerson> DecodeOtherNames(const QString& value) {
+    // Every piece is a person, also one written before the first marker; only empty pieces
+    // (the one before a leading marker, doubled markers) are skipped. A piece with fewer than
+    // three columns leaves the missing ones empty; columns past the third stay in the description.
     QList<OtherPerson> persons;
-    QStringList pieces;
-    if (value.contains(kPerson)) {
-        pieces = value.split(kPerson);
-        pieces.removeFirst(); // the empty piece before the first marker
-    } else {
-        pieces.append(value);
-    }
-    for (const QString& piece : pieces) {
+    for (const QString& piece : value.split(kPerson)) {
+        if (piece.isEmpty()) continue;
         const QStringList parts = piece.split(kCol);
-        if (parts.size() == 3) persons.append({parts[0], parts[1], parts[2]});
+        persons.append({parts.value(0), parts.value(1), parts.mid(2).join(kCol)});
     }
     return persons;
 }
 
 QString MakeUnitKey(const QString& arch, const QString& zespol, const QString& seria, const QString& jedn) {
-    return arch + QLatin1Char('_') + zespol + QLatin1Char('_') + seria + QLatin1Char('_') + jedn;
+    const QChar sep = QLatin1Char('_');
+    return SanitizeFileName(arch) + sep + SanitizeFileName(zespol) + sep + SanitizeFileName(seria) + sep +
+           SanitizeFileName(jedn);
 }
 
 QString PortalScanFileName(int picnum) {
@@ -139,7 +142,8 @@ QString ScanAbsPath(const IndexEntry& e, const QString& programFolder) {
 
 QString ScanIdentity(const IndexEntry& e) {
     const QChar bar = QLatin1Char('|');
-    return e.arch + bar + e.zespol + bar + e.seria + bar + e.jedn + bar + e.picid + bar + QString::number(e.picnum);
+    return e.arch + bar + e.zespol + bar + e.seria + bar + e.jedn + bar + e.picid + bar +
+           QString::number(e.picnum);
 }
 
 bool EntryHasData(const IndexEntry& e) {
@@ -169,8 +173,9 @@ QString LastModNow() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-IndexEntry MakeScanEntry(const QString& arch, const QString& zespol, const QString& seria, const QString& jedn,
-                         const QString& unitSzwaId, const QString& picid, int picnum, const QString& user) {
+IndexEntry MakeScanEntry(const QString& arch, const QString& zespol, const QString& seria,
+                         const QString& jedn, const QString& unitSzwaId, const QString& picid, int picnum,
+                         const QString& user) {
     IndexEntry e;
     e.arch = arch;
     e.zespol = zespol;

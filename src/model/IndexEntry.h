@@ -58,7 +58,9 @@ inline constexpr const char* kNoTypeCode = "other";
 
 // Slot tags of a field set, slot by slot (set A has a hidden seventh slot with an empty tag).
 const QStringList& FieldSetTags(FieldGroup group);
-inline int FieldSetSlots(FieldGroup group) { return int(FieldSetTags(group).size()); }
+inline int FieldSetSlots(FieldGroup group) {
+    return int(FieldSetTags(group).size());
+}
 // Slot of a tag in a set, -1 when the set has no such tag.
 int SlotOfTag(FieldGroup group, const QString& tag);
 
@@ -76,7 +78,9 @@ struct OtherPerson {
 QString EncodeOtherNames(const QList<OtherPerson>& persons);
 QList<OtherPerson> DecodeOtherNames(const QString& value);
 
-// unit_key = arch_zespol_seria_jedn
+// unit_key = arch_zespol_seria_jedn, each code passed through SanitizeFileName. The key names
+// the unit's files and folders ("Dane", "Skany", the thumbnails) and its settings key, so it
+// must be one plain name; the entry's own codes, the header and the records keep the real text.
 QString MakeUnitKey(const QString& arch, const QString& zespol, const QString& seria, const QString& jedn);
 // "scan" + picnum in at least four digits + ".jpg"
 QString PortalScanFileName(int picnum);
@@ -94,8 +98,9 @@ bool FileExists(const QString& path);
 QString LastModNow();
 
 // The entry made for a scan when a portal unit's scan list is fetched.
-IndexEntry MakeScanEntry(const QString& arch, const QString& zespol, const QString& seria, const QString& jedn,
-                         const QString& unitSzwaId, const QString& picid, int picnum, const QString& user);
+IndexEntry MakeScanEntry(const QString& arch, const QString& zespol, const QString& seria,
+                         const QString& jedn, const QString& unitSzwaId, const QString& picid, int picnum,
+                         const QString& user);
 // The next entry on the scan of `shown`.
 IndexEntry MakeNextEntry(const IndexEntry& shown);
 

@@ -5,6 +5,7 @@
 #include "app/AppVersion.h"
 #include "model/Base64Coder.h"
 #include "model/Notifier.h"
+#include "model/SafeFileName.h"
 #include "model/SaveHooks.h"
 #include "model/modLog.h"
 #include "model/modSafeSave.h"
@@ -58,7 +59,10 @@ bool HasFileName(const IndexEntry& e, const QString& name) {
     if (e.arch.size() + e.zespol.size() + e.seria.size() + e.jedn.size() + 8 != name.size()) return false;
     QStringView rest(name);
     for (const QString* part : {&e.arch, &e.zespol, &e.seria, &e.jedn}) {
-        if (!rest.startsWith(*part)) return false;
+        if (!rest.startsWith(*part)) {
+            // A code with a character a file name cannot hold ("III/12") is named by its safe form.
+            if (!rest.startsWith(SanitizeFileName(*part))) return false;
+        }
         rest = rest.mid(part->size());
         const QLatin1StringView sep(part == &e.jedn ? ".mero" : "_");
         if (!rest.startsWith(sep)) return false;
@@ -335,8 +339,9 @@ IndexReadResult ReadIndexFile(const QString& path) {
             // One entry per coded line at most: no reallocation of the large entries on the way.
             qsizetype lines = 1;
             const char lf = Complemented('\n');
-            for (const char* at = body.constData(); (at = static_cast<const char*>(std::memchr(
-                                                         at, lf, size_t(body.data() + body.size() - at)))) != nullptr;
+            for (const char* at = body.constData();
+                 (at = static_cast<const char*>(
+                      std::memchr(at, lf, size_t(body.data() + body.size() - at)))) != nullptr;
                  ++at)
                 ++lines;
             r.entries.reserve(lines);

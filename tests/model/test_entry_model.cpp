@@ -49,9 +49,13 @@ TEST(IndexEntry, ScanAndNextEntryFields) {
     EXPECT_EQ(e.wpisnum, 1);
     EXPECT_EQ(e.age_prim_type, -1);
     EXPECT_TRUE(e.changed);
-    for (const auto& [number, name] : std::initializer_list<std::pair<int, const char*>>{
-             {0, "scan0000.jpg"}, {7, "scan0007.jpg"}, {999, "scan0999.jpg"}, {9999, "scan9999.jpg"},
-             {10000, "scan10000.jpg"}, {32767, "scan32767.jpg"}})
+    for (const auto& [number, name] :
+         std::initializer_list<std::pair<int, const char*>>{{0, "scan0000.jpg"},
+                                                            {7, "scan0007.jpg"},
+                                                            {999, "scan0999.jpg"},
+                                                            {9999, "scan9999.jpg"},
+                                                            {10000, "scan10000.jpg"},
+                                                            {32767, "scan32767.jpg"}})
         EXPECT_EQ(PortalScanFileName(number), name);
 
     IndexEntry shown = e;
@@ -127,7 +131,7 @@ TEST(DocTypes, CodesAndFieldSets) {
     EXPECT_EQ(AgeUnits()[kAgeUnitYearOfBirth], "rok. ur.");
 }
 
-TEST(OtherNames, EncodeEscapesAndDecodeKeepsOnlyThreePartPieces) {
+TEST(OtherNames, EncodeEscapesAndDecodeKeepsEveryNonEmptyPiece) {
     const QList<OtherPerson> persons = {
         {"Jan", "Kowal<col>ski", ""}, {"", "", "świadek\tchrzestny"}, {"", "", ""}};
     const QString enc = EncodeOtherNames(persons);
@@ -138,8 +142,24 @@ TEST(OtherNames, EncodeEscapesAndDecodeKeepsOnlyThreePartPieces) {
     EXPECT_EQ(back[1].description, "świadek chrzestny");
 
     EXPECT_EQ(EncodeOtherNames({{"a<person>b", "", ""}}), "<person>a< person >b<col><col>");
-    // Without a marker the value is one person; a piece without three parts is dropped.
-    EXPECT_EQ(DecodeOtherNames("A<col>B<col>C"), (QList<OtherPerson>{{"A", "B", "C"}}));
-    EXPECT_TRUE(DecodeOtherNames("<person>A<col>B").isEmpty());
-    EXPECT_TRUE(DecodeOtherNames("").isEmpty());
+    // Nothing a file holds is dropped: only empty pieces are skipped.
+    using P = QList<OtherPerson>;
+    const struct {
+        const char* value;
+        P persons;
+    } cases[] = {
+        {"A<col>B<col>C", P{{"A", "B", "C"}}},
+        {"Anna<col>Nowak<col>matka<person>Jan<col>Nowak<col>ojciec",
+         P{{"Anna", "Nowak", "matka"}, {"Jan", "Nowak", "ojciec"}}},
+        {"<person>A<col>B", P{{"A", "B", ""}}},
+        {"<person>tylko opis", P{{"tylko opis", "", ""}}},
+        {"<person>A<col>B<col>C<col>D", P{{"A", "B", "C<col>D"}}},
+        {"<person><person>A<col>B<col>C<person>", P{{"A", "B", "C"}}},
+        {"", P{}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeOtherNames(QString::fromUtf8(c.value)), c.persons) << c.value;
+    // What is read comes back whole at the next store.
+    const QString before = "Anna<col>Nowak<col>matka<person>Jan<col>Nowak<col>ojciec";
+    EXPECT_EQ(EncodeOtherNames(DecodeOtherNames(before)), "<person>" + before);
 }

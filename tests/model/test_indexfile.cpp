@@ -245,7 +245,7 @@ TEST(IndexFile, ALargeUnitReadsBackWithRepeatedAndUniqueTexts) {
         e.data[0] = given[i % given.size()];
         e.data[1] = QStringLiteral("Nazwisko%1").arg(i);                        // unique
         e.data[2] = i % 3 ? QString() : QStringLiteral("żona %1").arg(i % 700); // repeated, some empty
-        e.data[5] = QString(60 + i % 7, QChar(u'ś'));                             // long texts
+        e.data[5] = QString(60 + i % 7, QChar(u'ś'));                           // long texts
         e.other_names = i % 4 ? QString() : EncodeOtherNames({{given[i % 5], "Żółkiewski", "świadek"}});
         t.append(e);
     }
@@ -425,4 +425,42 @@ TEST(IndexFile, AUnitWithOnlyEmptyScansIsWrittenWithOneColumnHeader) {
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[0].endsWith("other_names\tcomment"));
     EXPECT_EQ(Readfile("Dane/54_1234_1_9.mero").size(), 3);
+}
+
+TEST(IndexFile, CodesThatCannotStandInAFileNameAreReplacedInTheNameOnly) {
+    struct Case {
+        const char* jedn;
+        const char* fileName;
+    } cases[] = {
+        {"III/12", "54_1234_1_III-12.mero"},
+        {"a\\b:c", "54_1234_1_a-b-c.mero"},
+        {"1*2?3\"4<5>6|7", "54_1234_1_1-2-3-4-5-6-7.mero"},
+        {"../x", "54_1234_1_..-x.mero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jedn);
+        test::TempProgramFolder folder;
+        test::RecordingNotifier notes;
+        QDir().mkdir("Dane");
+        EntryTable t;
+        t.append(test::SampleScan(c.jedn, 1));
+        t[0].data[0] = "Jan";
+        t[0].datatype = "usc_d";
+        const QString key = QString(c.fileName).chopped(5);
+        EXPECT_EQ(t[0].unit_key, key);
+        EXPECT_EQ(IndexFileName(t[0]), c.fileName);
+        SaveIndexData(t, "Dane");
+        EXPECT_TRUE(notes.calls.isEmpty());
+        EXPECT_EQ(QDir("Dane").entryList(QDir::Files), QStringList({c.fileName}));
+        const QByteArray file = test::ReadAll(QStringLiteral("Dane/") + c.fileName);
+        // The header names the file by its safe name and the unit by its real code.
+        EXPECT_TRUE(file.contains(QByteArray("# Filename: ") + c.fileName + "\r\n"));
+        EXPECT_TRUE(file.contains(QByteArray("# Unit: ") + c.jedn + "\r\n"));
+        const QList<IndexEntry> read = Readfile(QStringLiteral("Dane/") + c.fileName);
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read[0].jedn, c.jedn);
+        EXPECT_EQ(read[0].unit_key, key);
+        EXPECT_EQ(read[0].data[0], "Jan");
+        EXPECT_EQ(ScanRelPath(read[0]), QStringLiteral("Skany/") + key + "/scan0001.jpg");
+    }
 }

@@ -1,0 +1,13 @@
+#include "model/SafeFileName.h"
+
+namespace mero {
+
+QString SanitizeFileName(const QString& text) {
+    static const QString bad = QStringLiteral("\\/:*?\"<>|");
+    QString out = text;
+    for (QChar& c : out)
+        if (bad.contains(c)) c = QLatin1Char('-');
+    return out;
+}
+
+} // namespace mero
