@@ -16,9 +16,12 @@ inline int UnitsToPixels(double units) {
 inline double PixelsToUnits(int pixels) {
     return pixels * kLayoutUnitsPerInch / kLogicalDpi;
 }
+// The edges are converted, not the sizes, so that controls that touch in layout units touch in
+// pixels too, at any scale.
 inline QRect UnitsToPixels(const QRect& units) {
-    return QRect(UnitsToPixels(units.left()), UnitsToPixels(units.top()), UnitsToPixels(units.width()),
-                 UnitsToPixels(units.height()));
+    const int x = UnitsToPixels(units.left()), y = UnitsToPixels(units.top());
+    return QRect(x, y, UnitsToPixels(units.left() + units.width()) - x,
+                 UnitsToPixels(units.top() + units.height()) - y);
 }
 
 } // namespace mero

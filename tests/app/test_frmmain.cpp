@@ -116,7 +116,8 @@ TEST_F(MainWindow, MenusCarryEveryItemWithItsStateAndShortcut) {
         bool visible;
         const char* shortcut;
     };
-    // Only the window's own items work before the other parts of the program are joined.
+    // Only the window's own items (and the form's placement) work before the other parts of the
+    // program are joined.
     const Item items[] = {
         {"mnuPlikImport", "Import...", false, true, ""},
         {"mnuPlikOpcje", "Opcje", false, true, ""},
@@ -140,14 +141,14 @@ TEST_F(MainWindow, MenusCarryEveryItemWithItsStateAndShortcut) {
         {"mnuToolsAnaliza", "Analiza i eksport...", false, false, ""},
         {"mnuToolsExport", "Eksport indeksów...", false, true, ""},
         {"mnuToolsImport", "Import danych do jednostki...", false, false, ""},
-        {"mnuViewDock_0", "Formularz danych na dole", false, true, ""},
-        {"mnuViewDock_1", "Formularz danych na górze", false, true, ""},
-        {"mnuViewDock_2", "Formularz danych z lewej", false, true, ""},
-        {"mnuViewDock_3", "Formularz danych z prawej", false, true, ""},
-        {"mnuViewDock_4", "Formularz danych w osobnym oknie", false, true, ""},
-        {"mnuViewVert", "Pionowy formularz w osobnym oknie", false, true, ""},
-        {"mnuViewSize_0", "100%", false, true, ""},
-        {"mnuViewSize_4", "200%", false, true, ""},
+        {"mnuViewDock_0", "Formularz danych na dole", true, true, ""},
+        {"mnuViewDock_1", "Formularz danych na górze", true, true, ""},
+        {"mnuViewDock_2", "Formularz danych z lewej", true, true, ""},
+        {"mnuViewDock_3", "Formularz danych z prawej", true, true, ""},
+        {"mnuViewDock_4", "Formularz danych w osobnym oknie", true, true, ""},
+        {"mnuViewVert", "Pionowy formularz w osobnym oknie", true, true, ""},
+        {"mnuViewSize_0", "100%", true, true, ""},
+        {"mnuViewSize_4", "200%", true, true, ""},
         {"mnuPomocAkt", "Sprawdź aktualizacje...", false, true, ""},
         {"mnuPomocO", "O programie", true, true, ""},
         {"mnuPoPCenter", "Centruj", true, true, ""},
@@ -193,6 +194,8 @@ TEST_F(MainWindow, RoutedItemRunsItsHandlerAndReportsItsErrors) {
 
 TEST_F(MainWindow, LayoutFollowsTheWindowSizeAndTheFormPlacement) {
     frmMain win;
+    // The window's own layout with the form's size not set by the form's placement.
+    win.hooks.setDataDock = nullptr;
     win.Load();
     win.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));

@@ -9,6 +9,7 @@
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "platform/Process.h"
+#include "viewer/ui/DataDock.h"
 #include "viewer/ui/MainStatusBar.h"
 #include "viewer/ui/ScanList.h"
 #include "viewer/ui/ScanViewport.h"
@@ -94,6 +95,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     if (QAction* item = action(QStringLiteral("mnuPopMerge"))) item->setEnabled(false);
     // Completion, surname capitals, the other-persons rows and the window's shortcuts.
     AttachTypingAids(*this);
+    // Docked on any side or in its own window, enlarged: the "Widok" menu.
+    AttachDataDock(*this);
 
     tmrLED_ = new QTimer(this);
     tmrLED_->setObjectName(QStringLiteral("tmrLED"));

@@ -119,17 +119,18 @@ void FieldSet::BuildA() {
     hidden->setProperty("meroHidden", true);
 }
 
-// Set B: one row per spouse with the age and its unit, persons below, comment under the rows.
+// Set B: one row per spouse with the age and its unit and the spouse's parents, each group
+// after its caption (so that the narrow vertical form keeps them on lines of their own),
+// persons below, comment under the rows.
 void FieldSet::BuildB() {
     struct Col {
         int x, w;
     };
-    const Col name{kBoxX, 1500}, surname{2400, 1725}, age{4155, 555}, unit{4740, 930}, fatherName{5700, 1425},
-        fatherSurname{7155, 1650}, motherName{8835, 1425}, motherSurname{10290, 1650};
+    const Col name{kBoxX, 1200}, surname{2100, 1380}, age{3510, 555}, unit{4095, 930},
+        fatherCaption{5085, 1500}, fatherName{6615, 1200}, fatherSurname{7845, 1320},
+        motherCaption{9225, 540}, motherName{9795, 1140}, motherSurname{10965, 1140};
     AddLabel(QStringLiteral("imię"), QRect(name.x, 0, name.w, kCaptionH));
     AddLabel(QStringLiteral("nazw."), QRect(surname.x, 0, surname.w, kCaptionH));
-    AddLabel(QStringLiteral("ojciec (im., nazw.)"), QRect(fatherName.x, 0, 3105, kCaptionH));
-    AddLabel(QStringLiteral("matka"), QRect(motherName.x, 0, 3105, kCaptionH));
     // slots per spouse: given, surname, age, father given, father surname, mother given, mother surname
     const int spouse[2][7] = {{0, 1, 2, 3, 13, 4, 5}, {6, 7, 8, 9, 14, 10, 11}};
     const QString rowLabels[2] = {QStringLiteral("Małż. 1:"), QStringLiteral("Małż. 2:")};
@@ -140,8 +141,16 @@ void FieldSet::BuildB() {
         AddBox(spouse[s][1], QRect(surname.x, y, surname.w, kBoxH));
         AddBox(spouse[s][2], QRect(age.x, y, age.w, kBoxH));
         AddUnitList(s, QRect(unit.x, y, unit.w, kBoxH + 15));
+        // The longest caption of the form, a point smaller, so that it fits the caption column of
+        // the narrow form.
+        QLabel* father = AddLabel(QStringLiteral("ojciec (im., nazw.)"),
+                                  QRect(fatherCaption.x, y + 45, fatherCaption.w, kRowLabelH));
+        QFont smaller = father->font();
+        smaller.setPointSizeF(smaller.pointSizeF() - 1);
+        father->setFont(smaller);
         AddBox(spouse[s][3], QRect(fatherName.x, y, fatherName.w, kBoxH));
         AddBox(spouse[s][4], QRect(fatherSurname.x, y, fatherSurname.w, kBoxH));
+        AddLabel(QStringLiteral("matka"), QRect(motherCaption.x, y + 45, motherCaption.w, kRowLabelH));
         AddBox(spouse[s][5], QRect(motherName.x, y, motherName.w, kBoxH));
         AddBox(spouse[s][6], QRect(motherSurname.x, y, motherSurname.w, kBoxH));
     }

@@ -14,9 +14,10 @@ namespace {
 
 // Designed sizes in layout units.
 constexpr int kRowHeight = 270;
-constexpr int kColumnLeft[3] = {0, 1980, 3960};
-constexpr int kColumnWidth[3] = {1950, 1950, 2640};
-constexpr int kViewportWidth = 6600;
+// Narrow enough for the vertical form: viewport and scroll bar fit in a set frame of 4680.
+constexpr int kColumnLeft[3] = {0, 1350, 2700};
+constexpr int kColumnWidth[3] = {1320, 1320, 1620};
+constexpr int kViewportWidth = 4320;
 constexpr int kScrollWidth = 225;
 constexpr int kLabelHeight = 180;
 
@@ -61,7 +62,8 @@ QLineEdit* PersonGrid::Box(int row, Column column) const {
 }
 
 int PersonGrid::RowHeight() const {
-    return UnitsToPixels(kRowHeight);
+    // Row 0 sets the height of every row, also when the form is enlarged.
+    return rows_.isEmpty() ? UnitsToPixels(kRowHeight) : rows_[0][Given]->height();
 }
 
 QLineEdit* PersonGrid::MakeBox(int row, Column column) {
@@ -75,13 +77,30 @@ QLineEdit* PersonGrid::MakeBox(int row, Column column) {
 
 void PersonGrid::PlaceRow(int row) {
     for (int c = 0; c < 3; ++c) {
-        const QRect units(kColumnLeft[c], row * kRowHeight, kColumnWidth[c], kRowHeight);
-        // Rows made at run time are placed like row 0 of their column, not recorded.
-        if (row < 2)
-            PlaceDesigned(rows_[row][c], units);
-        else
-            rows_[row][c]->setGeometry(UnitsToPixels(units));
+        if (row < 2) {
+            PlaceDesigned(rows_[row][c],
+                          QRect(kColumnLeft[c], row * kRowHeight, kColumnWidth[c], kRowHeight));
+            continue;
+        }
+        // Rows made at run time are placed like row 0 of their column, not recorded, and
+        // take its font (the form may be enlarged).
+        const QLineEdit* zero = rows_[0][c];
+        QLineEdit* box = rows_[row][c];
+        box->setGeometry(zero->x(), zero->y() + row * zero->height(), zero->width(), zero->height());
+        box->setFont(zero->font());
     }
+}
+
+void PersonGrid::FollowRowZero() {
+    // The row shown at the top stays at the top.
+    const int oldStep = scroll_->singleStep();
+    const int topRow = oldStep > 0 ? (scroll_->value() + oldStep / 2) / oldStep : 0;
+    for (int r = 2; r < RowCount(); ++r)
+        PlaceRow(r);
+    const int h = RowHeight();
+    if (RowCount() > 2) inner_->resize(inner_->width(), rows_.last()[Given]->y() + h);
+    const int maximum = std::max(0, inner_->height() - 2 * h);
+    SetScrollRange(maximum, std::min(topRow * h, maximum));
 }
 
 void PersonGrid::SetScrollRange(int maximum, int value) {

@@ -30,7 +30,7 @@ public:
     QWidget* Viewport() const { return viewport_; }
     QWidget* Inner() const { return inner_; }
     QScrollBar* ScrollBar() const { return scroll_; }
-    // Row height in pixels.
+    // Row height in pixels: that of row 0.
     int RowHeight() const;
 
     // Back to two empty rows, scrolled to the top.
@@ -43,6 +43,9 @@ public:
     QString CollectOtherNames();
     // Appends one empty row after the last, in the tab order before the comment box.
     void AddPersonRow();
+    // After rows 0 and 1 were moved or resized (the form laid out again): every later row
+    // follows row 0 of its column, the inner panel holds them all, the top row stays in view.
+    void FollowRowZero();
 
 Q_SIGNALS:
     // The text of a person box changed (by the user or the program).

@@ -1,0 +1,191 @@
+#include "viewer/ui/DataDock.h"
+
+#include "app/ui/frmMain.h"
+#include "form/ui/DataForm.h"
+#include "model/modLog.h"
+#include "platform/SettingsStore.h"
+#include "viewer/ui/DataWindow.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace mero {
+
+namespace {
+const QString kView = QStringLiteral("Widok");
+}
+
+DataDock::DataDock(frmMain& w) : QObject(&w), w_(w) {
+    setObjectName(QStringLiteral("dataDock"));
+    tmrDock_ = new QTimer(this);
+    tmrDock_->setObjectName(QStringLiteral("tmrDock"));
+    tmrDock_->setInterval(10);
+    tmrDock_->setSingleShot(true);
+    connect(tmrDock_, &QTimer::timeout, this, &DataDock::tmrDock_Timer);
+}
+
+DataDock::~DataDock() {
+    delete win_;
+}
+
+void DataDock::RecordDataLayout() {
+    if (DataForm* form = w_.indexForm()) layout_.Record(*form);
+}
+
+void DataDock::SetDataDock(int n) {
+    Guarded(QStringLiteral("frmMain.SetDataDock"), [&] {
+        n = ValidPlacement(n);
+        ViewSettings& v = w_.viewSettings();
+        if (n != PlaceWindow) v.lastDocked = n;
+        if (n != PlaceWindow && w_.dataFormFloating()) UnfloatData();
+        w_.SetDataFormPlacement(n, w_.dataFormFloating());
+        ApplyDataLayout();
+        if (n == PlaceWindow) {
+            if (w_.dataFormFloating())
+                FitDataWin();
+            else
+                FloatData();
+        }
+        if (!w_.dataFormFloating()) w_.dataForm()->setVisible(true);
+        w_.UpdateViewMenuChecks();
+        SaveViewSettings();
+        w_.Form_Resize();
+    });
+}
+
+void DataDock::SaveViewSettings() {
+    const ViewSettings& v = w_.viewSettings();
+    SaveSettingInt(kView, QStringLiteral("Formularz"), v.placement);
+    SaveSettingFlag(kView, QStringLiteral("Pionowy"), v.vertical);
+    SaveSettingInt(kView, QStringLiteral("OstatnieMiejsce"), v.lastDocked);
+    SaveSettingInt(kView, QStringLiteral("Wielkosc"), SizePercent(v.sizeFactor));
+}
+
+void DataDock::ApplyDataLayout() {
+    DataForm* form = w_.indexForm();
+    if (!form) return;
+    ViewSettings& v = w_.viewSettings();
+    v.sizeFactor = ValidFactor(v.sizeFactor);
+    const QSize size = layout_.ApplyDataLayout(*form, v.placement, v.vertical, v.sizeFactor);
+    if (size.isEmpty()) return;
+    formSize_ = size;
+    w_.SetDataFormGeometry(size.width(), size.height());
+}
+
+void DataDock::FloatData() {
+    Guarded(QStringLiteral("frmMain.FloatData"), [&] {
+        if (!win_) {
+            win_ = new DataWindow(&w_);
+            win_->onCloseRequest = [this] { DockDataBack(); };
+            // The window's shortcuts work while the form's window is the active one.
+            for (QAction* a : w_.findChildren<QAction*>())
+                if (!a->shortcut().isEmpty()) win_->addAction(a);
+        }
+        QWidget* form = w_.dataForm();
+        form->setParent(win_);
+        w_.SetDataFormPlacement(w_.dataFormPlacement(), true);
+        form->setVisible(true);
+        FitDataWin();
+        const ViewSettings& v = w_.viewSettings();
+        KeepInside(SeparateWindowPosition(v.windowX, v.windowY, w_.frameGeometry(), formSize_.height()));
+        win_->show();
+        // The frame's size is known once the window is shown.
+        KeepInside(win_->pos());
+    });
+}
+
+void DataDock::FitDataWin() {
+    Guarded(QStringLiteral("frmMain.FitDataWin"), [&] {
+        if (!win_) return;
+        win_->setFixedSize(formSize_);
+        w_.dataForm()->setGeometry(QRect(QPoint(0, 0), formSize_));
+        KeepInside(win_->pos());
+    });
+}
+
+void DataDock::KeepInside(QPoint at) {
+    if (!win_) return;
+    const QSize outer = win_->frameGeometry().size();
+    // The work area of the screen the window lands on; a position on no screen (a monitor
+    // taken away since) uses the main window's screen.
+    QScreen* screen = QGuiApplication::screenAt(QRect(at, outer).center());
+    if (!screen) screen = QGuiApplication::screenAt(w_.frameGeometry().center());
+    if (!screen) screen = w_.screen();
+    if (!screen) return;
+    win_->move(KeepInsideWorkArea(QRect(at, outer), screen->availableGeometry()));
+}
+
+void DataDock::UnfloatData() {
+    Guarded(QStringLiteral("frmMain.UnfloatData"), [&] {
+        if (!w_.dataFormFloating()) return;
+        ViewSettings& v = w_.viewSettings();
+        if (win_) {
+            v.windowX = win_->x();
+            v.windowY = win_->y();
+            SaveSettingInt(kView, QStringLiteral("OknoXpx"), v.windowX);
+            SaveSettingInt(kView, QStringLiteral("OknoYpx"), v.windowY);
+        }
+        w_.dataForm()->setParent(w_.clientArea());
+        w_.SetDataFormPlacement(w_.dataFormPlacement(), false);
+        if (win_) {
+            win_->hide();
+            delete win_;
+        }
+    });
+}
+
+void DataDock::DockDataBack() {
+    Guarded(QStringLiteral("frmMain.DockDataBack"), [&] { tmrDock_->start(); });
+}
+
+void DataDock::tmrDock_Timer() {
+    Guarded(QStringLiteral("frmMain.tmrDock_Timer"), [&] {
+        tmrDock_->stop();
+        SetDataDock(w_.viewSettings().lastDocked);
+    });
+}
+
+void DataDock::mnuViewDock_Click(int index) {
+    SetDataDock(index);
+}
+
+void DataDock::mnuViewVert_Click() {
+    ViewSettings& v = w_.viewSettings();
+    v.vertical = !v.vertical;
+    if (v.placement == PlaceWindow) {
+        SetDataDock(PlaceWindow);
+    } else {
+        w_.UpdateViewMenuChecks();
+        SaveSettingFlag(kView, QStringLiteral("Pionowy"), v.vertical);
+    }
+}
+
+void DataDock::mnuViewSize_Click(int index) {
+    ViewSettings& v = w_.viewSettings();
+    v.sizeFactor = SizeFactorOfItem(index);
+    if (!layout_.Recorded())
+        w_.UpdateViewMenuChecks();
+    else
+        SetDataDock(v.placement);
+}
+
+void AttachDataDock(frmMain& w) {
+    auto* dock = new DataDock(w);
+    w.hooks.recordDataLayout = [dock] { dock->RecordDataLayout(); };
+    w.hooks.setDataDock = [dock](int n) { dock->SetDataDock(n); };
+    // Closing brings the form back from its own window and keeps that window's position.
+    w.hooks.dockDataFormBack = [dock] { dock->UnfloatData(); };
+    for (int i = 0; i < 5; ++i) {
+        w.Route(QStringLiteral("mnuViewDock_%1").arg(i), [dock, i] { dock->mnuViewDock_Click(i); });
+        w.Route(QStringLiteral("mnuViewSize_%1").arg(i), [dock, i] { dock->mnuViewSize_Click(i); });
+    }
+    w.Route(QStringLiteral("mnuViewVert"), [dock] { dock->mnuViewVert_Click(); });
+}
+
+DataDock* MainDataDock(frmMain& w) {
+    return w.findChild<DataDock*>(QStringLiteral("dataDock"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace mero

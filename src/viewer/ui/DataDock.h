@@ -1,0 +1,68 @@
+#pragma once
+
+#include "viewer/ui/DataFormLayout.h"
+#include "viewer/ui/DataWindow.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+
+class QTimer;
+
+namespace mero {
+
+class frmMain;
+
+// Where the data form lives: docked at a side of the main window or in its own window, laid
+// out horizontally or vertically and enlarged by the size factor. The View menu, the first
+// activation of the main window and the deferred docking timer all go through SetDataDock.
+class DataDock : public QObject {
+    Q_OBJECT
+public:
+    explicit DataDock(frmMain& w);
+    ~DataDock() override;
+
+    // First activation: the designed geometry of the form, recorded once.
+    void RecordDataLayout();
+    // Applies placement n (0 bottom, 1 top, 2 left, 3 right, 4 own window).
+    void SetDataDock(int n);
+    // Scales and lays the form out for the placement and factor in force.
+    void ApplyDataLayout();
+    void FloatData();
+    void UnfloatData();
+    void FitDataWin();
+    // Docks the form back at the last docked place, on the next tick of tmrDock.
+    void DockDataBack();
+
+    // The View menu.
+    void mnuViewDock_Click(int index);
+    void mnuViewVert_Click();
+    void mnuViewSize_Click(int index);
+
+    DataFormLayout& Layout() { return layout_; }
+    DataWindow* Window() const { return win_; }
+    QTimer* DockTimer() const { return tmrDock_; }
+    // The size the form needs in its current layout, pixels.
+    QSize FormSize() const { return formSize_; }
+
+private:
+    void tmrDock_Timer();
+    // Moves the separate window so that it lies inside the work area of its screen.
+    void KeepInside(QPoint at);
+    void SaveViewSettings();
+
+    frmMain& w_;
+    DataFormLayout layout_;
+    QPointer<DataWindow> win_;
+    QTimer* tmrDock_ = nullptr;
+    QSize formSize_;
+};
+
+// Joins the data form's placement to the main window: the first-activation and closing hooks
+// and the items of the "Widok" menu.
+void AttachDataDock(frmMain& w);
+// The placement part joined to the window, or nullptr.
+DataDock* MainDataDock(frmMain& w);
+
+} // namespace mero

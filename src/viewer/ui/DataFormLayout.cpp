@@ -1,0 +1,182 @@
+#include "viewer/ui/DataFormLayout.h"
+
+#include "form/LayoutUnits.h"
+#include "form/ui/DataForm.h"
+#include "form/ui/DesignedGeometry.h"
+#include "form/ui/FieldSet.h"
+#include "form/ui/PersonGrid.h"
+#include "model/modLog.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVariant>
+#include <cmath>
+
+namespace mero {
+
+CtlKind DataFormLayout::KindOf(const QWidget* w) {
+    if (qobject_cast<const QLabel*>(w)) return CtlKind::Label;
+    if (qobject_cast<const QComboBox*>(w)) return CtlKind::ComboBox;
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)) return CtlKind::TextBox;
+    if (qobject_cast<const QCheckBox*>(w)) return CtlKind::CheckBox;
+    if (qobject_cast<const QAbstractButton*>(w)) return CtlKind::Button;
+    if (qobject_cast<const QScrollBar*>(w)) return CtlKind::ScrollBar;
+    if (qobject_cast<const FieldSet*>(w)) return CtlKind::Frame;
+    return CtlKind::Picture;
+}
+
+void DataFormLayout::Record(DataForm& form) {
+    bool shown[kFieldGroups];
+    for (int g = 0; g < kFieldGroups; ++g) {
+        shown[g] = !form.Set(g)->isHidden();
+        form.Set(g)->setVisible(true);
+    }
+    records_.clear();
+    // Only the controls the form designed; the inner parts of Qt's own controls (a comment
+    // box's viewport and scroll bars) follow their control.
+    const auto all = form.findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (!w->property(kDesignRectProperty).isValid()) continue;
+        DataLayoutRecord r;
+        r.control = w;
+        r.kind = KindOf(w);
+        r.rect = DesignedRect(w);
+        r.visible = w->isVisibleTo(&form);
+        QWidget* container = w->parentWidget();
+        r.nested = container != &form && !(container && container->parentWidget() == &form);
+        if (KindHasFont(r.kind)) {
+            r.fontSize = w->font().pointSizeF();
+            r.fontName = w->font().family();
+        }
+        records_.append(r);
+    }
+    for (int g = 0; g < kFieldGroups; ++g)
+        form.Set(g)->setVisible(shown[g]);
+    recorded_ = true;
+}
+
+const DataLayoutRecord* DataFormLayout::Find(const QWidget* w) const {
+    for (const DataLayoutRecord& r : records_)
+        if (r.control == w) return &r;
+    return nullptr;
+}
+
+void DataFormLayout::ApplyFonts() {
+    for (const DataLayoutRecord& r : records_) {
+        if (r.fontSize <= 0 || !r.control) continue;
+        try {
+            QFont f = r.control->font();
+            f.setFamily(ScaledFontName(r.fontName, factor_));
+            f.setPointSizeF(r.fontSize * factor_);
+            r.control->setFont(f);
+            // A drop-down list's height follows its font.
+            if (r.kind == CtlKind::ComboBox)
+                r.control->resize(r.control->width(), ScaledPixels(r.rect.height(), factor_));
+        } catch (...) {
+        }
+    }
+}
+
+QSize DataFormLayout::ApplyDataLayout(DataForm& form, int placement, bool verticalInWindow, double factor) {
+    Guarded(QStringLiteral("frmMain.ApplyDataLayout"), [&] {
+        factor_ = ValidFactor(factor);
+        ApplyFonts();
+        const bool vertical = IsVerticalLayout(placement, verticalInWindow);
+        QSize size;
+        if (vertical) {
+            verticalHeight_ = VerticalLayout(form);
+            size = DataFormPixelSize(true, verticalHeight_, factor_);
+        } else {
+            RestoreHorizontal();
+            size = DataFormPixelSize(false, 0, factor_);
+        }
+        FollowRowZero(form);
+        lastSize_ = size;
+    });
+    return lastSize_;
+}
+
+void DataFormLayout::PlaceCtl(QWidget* control, int left, int top, int width, int height) {
+    Guarded(QStringLiteral("frmMain.PlaceCtl"), [&] {
+        if (!control) return;
+        const DataLayoutRecord* r = Find(control);
+        const bool combo = qobject_cast<QComboBox*>(control) != nullptr;
+        QRect px;
+        if (height < 0 && !r) {
+            // Not recorded: it keeps its height.
+            px = PlaceCtlRect(left, top, width, 0, factor_);
+            px.setHeight(control->height());
+        } else {
+            if (height < 0 || combo) height = r ? r->rect.height() : height;
+            px = PlaceCtlRect(left, top, width, height, factor_);
+        }
+        control->setGeometry(px);
+    });
+}
+
+void DataFormLayout::RestoreHorizontal() {
+    Guarded(QStringLiteral("frmMain.RestoreHorizontal"), [&] {
+        for (const DataLayoutRecord& r : records_)
+            if (r.control) PlaceCtl(r.control, r.rect.x(), r.rect.y(), r.rect.width(), r.rect.height());
+    });
+}
+
+int DataFormLayout::VerticalLayout(DataForm& form) {
+    auto place = [this](QWidget* w, const QRect& at) {
+        PlaceCtl(w, at.x(), at.y(), at.width(), at.height());
+    };
+    auto named = [&form](const char* name) { return form.findChild<QWidget*>(QLatin1String(name)); };
+
+    // The header, one control after another down the narrow form.
+    const int typeListHeight = int(std::lround(PixelsToUnits(form.TypeList()->height()) / factor_));
+    const VerticalHeader h = ComputeVerticalHeader(typeListHeight);
+    place(named("lblType"), h.typeLabel);
+    place(form.TypeList(), h.typeList);
+    place(named("lblYear"), h.yearLabel);
+    place(form.YearBox(), h.yearBox);
+    place(form.NoDataBox(), h.noData);
+    place(named("lblLang"), h.langLabel);
+    place(form.LanguageList(), h.langList);
+    place(named("lblNoteCaption"), h.noteCaption);
+    place(form.BackButton(), h.noteBack);
+    place(form.NoteLabel(), h.note);
+    place(form.NextButton(), h.noteNext);
+
+    // Each set frame re-flowed on its own; they all lie at the same place.
+    int largest = 0;
+    for (int g = 0; g < kFieldGroups; ++g) {
+        FieldSet* set = form.Set(g);
+        QList<const DataLayoutRecord*> inFrame;
+        QList<FlowCtl> ctls;
+        for (const DataLayoutRecord& r : records_) {
+            if (!r.control || !r.visible || r.control->parentWidget() != set) continue;
+            inFrame.append(&r);
+            ctls.append({r.kind, r.rect});
+        }
+        const FlowResult flow = ReflowSetFrame(ctls);
+        for (int i = 0; i < inFrame.size(); ++i)
+            place(inFrame[i]->control, flow.placed[i]);
+        PlaceCtl(set, kSetsLeft, h.setsTop, kFlowWidth, flow.height);
+        largest = std::max(largest, flow.height);
+    }
+
+    // The person grids' inner parts keep their designed places inside the viewport.
+    for (const DataLayoutRecord& r : records_)
+        if (r.nested && r.control) place(r.control, r.rect);
+
+    return VerticalFormHeight(h.setsTop, largest);
+}
+
+void DataFormLayout::FollowRowZero(DataForm& form) {
+    // Rows made at run time are placed like row 0 of their column and take its font.
+    for (int g = 0; g < kFieldGroups; ++g)
+        if (PersonGrid* grid = form.Set(g)->Persons()) grid->FollowRowZero();
+}
+
+} // namespace mero

@@ -1,0 +1,477 @@
+// The data form in the real main window, placed through the "Widok" menu: docked on each
+// side, in its own window, vertical, enlarged; the form looked at in every placement, and
+// typing and the keyboard working the same wherever it is.
+#include "FormFixture.h"
+
+#include "app/ui/frmMain.h"
+#include "form/LayoutUnits.h"
+#include "form/ui/DesignedGeometry.h"
+#include "form/ui/FieldSet.h"
+#include "form/ui/PersonGrid.h"
+#include "model/IndexEntry.h"
+#include "platform/SettingsStore.h"
+#include "viewer/ui/DataDock.h"
+#include "viewer/ui/DataWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+using namespace mero;
+using namespace mero::test;
+
+namespace {
+
+const char* const kTypeOfSet[kFieldGroups] = {"usc_a", "usc_b", "usc_c", "usc_d", "reg_d"};
+
+void Store(const char* key, const char* value) {
+    QSettings(QStringLiteral("MERO"), QStringLiteral("MERO"))
+        .setValue(QStringLiteral("Widok/") + QLatin1String(key), QString::fromLatin1(value));
+}
+QString Stored(const char* key) {
+    return GetSetting(QStringLiteral("Widok"), QLatin1String(key));
+}
+
+class FormPlacement : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings(QStringLiteral("MERO"), QStringLiteral("MERO")).clear();
+        previousLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Polish));
+    }
+    void TearDown() override {
+        win.reset();
+        QSettings(QStringLiteral("MERO"), QStringLiteral("MERO")).clear();
+        QLocale::setDefault(previousLocale);
+    }
+
+    // The main window started as the program starts it, first activation included.
+    void Start(QSize size = QSize(1100, 760)) {
+        win = std::make_unique<frmMain>();
+        win->Load();
+        win->resize(size);
+        win->show();
+        win->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+        form = win->indexForm();
+        dock = MainDataDock(*win);
+        ASSERT_NE(dock, nullptr);
+    }
+    // Opens scan entries, one per set, the first shown.
+    void OpenOnePerSet() {
+        IndexState& s = win->indexState();
+        s.table.reset();
+        for (int g = 0; g < kFieldGroups; ++g)
+            s.table.append(ScanEntry(g + 1, kTypeOfSet[g], QStringLiteral("1850")));
+        win->loadPicsSteps.listPicsSelectCurrent = [this] {
+            IndexState& st = win->indexState();
+            form->UpdateBoxes(st.table[st.currentEntry]);
+        };
+        win->LoadPics(true);
+    }
+    void ShowSet(int g) {
+        IndexState& s = win->indexState();
+        s.currentEntry = g;
+        form->UpdateBoxes(s.table[g]);
+    }
+    void Choose(const QString& item) {
+        QAction* a = win->action(item);
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled()) << item.toStdString();
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    QWidget* FloatingWindow() const { return dock->Window(); }
+    template <typename T = QWidget> T* Find(const char* name) const {
+        return form->findChild<T*>(QLatin1String(name));
+    }
+    QList<int> CheckedDocks() const {
+        QList<int> on;
+        for (int i = 0; i < 5; ++i)
+            if (win->action(QStringLiteral("mnuViewDock_%1").arg(i))->isChecked()) on.append(i);
+        return on;
+    }
+
+    TempProgramFolder folder;
+    RecordingNotifier notes;
+    QLocale previousLocale;
+    std::unique_ptr<frmMain> win;
+    DataForm* form = nullptr;
+    DataDock* dock = nullptr;
+};
+
+TEST_F(FormPlacement, AStoredSevenStartsWithTheFormAtTheBottom) {
+    Store("Formularz", "7");
+    Start();
+    EXPECT_EQ(win->dataFormPlacement(), 0);
+    EXPECT_FALSE(win->dataFormFloating());
+    EXPECT_EQ(form->parentWidget(), win->clientArea());
+    const QSize client = win->clientArea()->size();
+    const int statusH = win->mainStatus()->height();
+    EXPECT_EQ(form->geometry(), QRect(0, client.height() - statusH - 140, client.width(), 140));
+    EXPECT_EQ(CheckedDocks(), QList<int>({0}));
+    EXPECT_EQ(Stored("Formularz"), "0");
+    EXPECT_EQ(Stored("Wielkosc"), "100");
+    EXPECT_TRUE(notes.calls.isEmpty());
+}
+
+TEST_F(FormPlacement, ClosingTheSeparateWindowDocksTheFormWhereItWas) {
+    // Narrow enough to be moved about on a small screen.
+    Store("Pionowy", "1");
+    Start();
+    Choose("mnuViewDock_3");
+    EXPECT_EQ(Stored("OstatnieMiejsce"), "3");
+    Choose("mnuViewDock_4");
+    QWidget* own = FloatingWindow();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isVisible());
+    EXPECT_EQ(own->objectName(), "MERO_FormularzDanych");
+    EXPECT_EQ(own->windowTitle(), "Formularz danych");
+    EXPECT_TRUE(own->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(own->parentWidget(), win.get()); // owned by the main window
+    EXPECT_EQ(form->parentWidget(), own);
+    EXPECT_TRUE(win->dataFormFloating());
+    EXPECT_EQ(CheckedDocks(), QList<int>({4}));
+    EXPECT_EQ(Stored("Formularz"), "4");
+    EXPECT_EQ(Stored("OstatnieMiejsce"), "3");
+    // Not resizable: the client area is the form's size.
+    EXPECT_EQ(own->minimumSize(), own->maximumSize());
+    EXPECT_EQ(own->size(), form->size());
+    // The viewer takes the place the form had.
+    EXPECT_EQ(win->viewer()->geometry().right(), win->clientArea()->width() - 1);
+
+    own->move(120, 90);
+    // The close box does not close; the form goes back on the timer's tick.
+    EXPECT_FALSE(own->close());
+    EXPECT_TRUE(win->dataFormFloating());
+    EXPECT_TRUE(dock->DockTimer()->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !win->dataFormFloating(); }, 2000));
+    EXPECT_EQ(FloatingWindow(), nullptr);
+    EXPECT_EQ(win->dataFormPlacement(), 3);
+    EXPECT_EQ(form->parentWidget(), win->clientArea());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->geometry().right(), win->clientArea()->width() - 1);
+    EXPECT_EQ(CheckedDocks(), QList<int>({3}));
+    EXPECT_EQ(Stored("Formularz"), "3");
+    // Its position is kept for the next time.
+    EXPECT_EQ(Stored("OknoXpx"), QString::number(win->viewSettings().windowX));
+    EXPECT_NE(Stored("OknoXpx"), "-1");
+
+    // Opened again, it comes back where it was, and the main window's closing docks it.
+    Choose("mnuViewDock_4");
+    ASSERT_NE(FloatingWindow(), nullptr);
+    EXPECT_EQ(FloatingWindow()->pos(), QPoint(Stored("OknoXpx").toInt(), Stored("OknoYpx").toInt()));
+    win->close();
+    EXPECT_FALSE(win->dataFormFloating());
+    EXPECT_EQ(form->parentWidget(), win->clientArea());
+    EXPECT_EQ(Stored("Formularz"), "4"); // the next start opens its own window again
+    EXPECT_TRUE(notes.calls.isEmpty());
+}
+
+TEST_F(FormPlacement, FactorOneAndAHalfGives210PixelsAndScaledFonts) {
+    Start();
+    // An older caption font: replaced while the form is enlarged. Recorded again as the first
+    // activation does.
+    auto* caption = Find<QLabel>("lblType");
+    caption->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    dock->RecordDataLayout();
+    const double yearPt = form->YearBox()->font().pointSizeF();
+    Choose("mnuViewSize_2");
+    EXPECT_EQ(win->dataFormHeight(), 210);
+    EXPECT_EQ(form->height(), 210);
+    EXPECT_DOUBLE_EQ(form->YearBox()->font().pointSizeF(), yearPt * 1.5);
+    EXPECT_DOUBLE_EQ(caption->font().pointSizeF(), 12.0);
+    EXPECT_EQ(caption->font().family(), "Microsoft Sans Serif");
+    // Every control at its designed rectangle times 1.5.
+    const QRect year = DesignedRect(form->YearBox());
+    EXPECT_EQ(form->YearBox()->geometry(),
+              PlaceCtlRect(year.x(), year.y(), year.width(), year.height(), 1.5));
+    EXPECT_EQ(form->YearBox()->geometry(), QRect(558, 5, 60, 31));
+    EXPECT_TRUE(win->action("mnuViewSize_2")->isChecked());
+    EXPECT_FALSE(win->action("mnuViewSize_0")->isChecked());
+    EXPECT_EQ(Stored("Wielkosc"), "150");
+
+    Choose("mnuViewSize_0");
+    EXPECT_EQ(form->height(), 140);
+    EXPECT_DOUBLE_EQ(form->YearBox()->font().pointSizeF(), yearPt);
+    EXPECT_EQ(caption->font().family(), "MS Sans Serif");
+    EXPECT_EQ(form->YearBox()->geometry(), UnitsToPixels(year));
+}
+
+TEST_F(FormPlacement, SizeChosenBeforeTheLayoutIsRecordedOnlyTicks) {
+    win = std::make_unique<frmMain>();
+    win->Load();
+    dock = MainDataDock(*win);
+    win->action("mnuViewSize_4")->trigger();
+    EXPECT_TRUE(win->action("mnuViewSize_4")->isChecked());
+    EXPECT_FALSE(win->action("mnuViewSize_0")->isChecked());
+    EXPECT_EQ(win->indexForm()->height(), 140);
+    // Applied at the first activation.
+    win->show();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    EXPECT_EQ(win->indexForm()->height(), 280);
+}
+
+TEST_F(FormPlacement, AnOffScreenSavedPositionOpensInsideTheWorkArea) {
+    Store("Formularz", "4");
+    Store("OknoXpx", "5000");
+    Store("OknoYpx", "4000");
+    Store("Pionowy", "1");
+    Start();
+    QWidget* own = FloatingWindow();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->isVisible());
+    const QRect area = own->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(own->frameGeometry())) << own->x() << "," << own->y();
+
+    // Enlarged past the screen's height, its top stays in the work area.
+    Choose("mnuViewSize_4");
+    ASSERT_GT(own->height(), area.height());
+    EXPECT_EQ(own->frameGeometry().top(), area.top());
+    EXPECT_TRUE(
+        area.contains(QRect(own->frameGeometry().left(), area.top(), own->frameGeometry().width(), 1)));
+    EXPECT_TRUE(notes.calls.isEmpty());
+}
+
+TEST_F(FormPlacement, LeftAndRightAreAlwaysVertical) {
+    Store("Pionowy", "0");
+    Start();
+    const int narrow = UnitsToPixels(4800) + 6;
+    for (const char* item : {"mnuViewDock_2", "mnuViewDock_3"}) {
+        Choose(item);
+        EXPECT_EQ(win->dataFormWidth(), narrow) << item;
+        EXPECT_EQ(form->width(), narrow) << item;
+        // The header runs down: the year below the type list.
+        EXPECT_GT(form->YearBox()->y(), form->TypeList()->geometry().bottom()) << item;
+    }
+    // In its own window the flag decides.
+    Choose("mnuViewDock_4");
+    EXPECT_EQ(FloatingWindow()->width(), UnitsToPixels(12200));
+    EXPECT_EQ(form->YearBox()->y(), form->TypeList()->y());
+    Choose("mnuViewVert");
+    EXPECT_TRUE(win->action("mnuViewVert")->isChecked());
+    EXPECT_EQ(Stored("Pionowy"), "1");
+    EXPECT_EQ(FloatingWindow()->width(), narrow);
+    EXPECT_GT(form->YearBox()->y(), form->TypeList()->geometry().bottom());
+    // Docked at the bottom the flag changes nothing but itself.
+    Choose("mnuViewDock_0");
+    Choose("mnuViewVert");
+    EXPECT_EQ(Stored("Pionowy"), "0");
+    Choose("mnuViewVert");
+    EXPECT_EQ(Stored("Pionowy"), "1");
+    EXPECT_EQ(form->height(), 140);
+    EXPECT_EQ(form->YearBox()->y(), form->TypeList()->y());
+}
+
+TEST_F(FormPlacement, FivePersonRowsStayAlignedUnderRowZeroAfterAFactorChange) {
+    Start();
+    OpenOnePerSet();
+    IndexState& s = win->indexState();
+    s.table[0].other_names = EncodeOtherNames({{"Jan", "Kos", "ojciec chrzestny"},
+                                               {"Anna", "Kos", "matka chrzestna"},
+                                               {"Piotr", "Lis", "świadek"},
+                                               {"Ewa", "Lis", "akuszerka"}});
+    ShowSet(0);
+    PersonGrid* grid = form->Set(GroupA)->Persons();
+    ASSERT_EQ(grid->RowCount(), 5);
+    auto aligned = [&](const char* when) {
+        const int h = grid->RowHeight();
+        for (int c = 0; c < 3; ++c) {
+            QLineEdit* zero = grid->Box(0, PersonGrid::Column(c));
+            for (int r = 1; r < grid->RowCount(); ++r) {
+                QLineEdit* box = grid->Box(r, PersonGrid::Column(c));
+                EXPECT_EQ(box->geometry(), QRect(zero->x(), zero->y() + r * h, zero->width(), h))
+                    << when << " row " << r << " column " << c;
+                EXPECT_EQ(box->font(), zero->font()) << when << " row " << r;
+            }
+        }
+        EXPECT_EQ(grid->Inner()->height(), 5 * h) << when;
+        EXPECT_EQ(grid->ScrollBar()->maximum(), 3 * h) << when;
+        EXPECT_EQ(grid->ScrollBar()->singleStep(), h) << when;
+        EXPECT_EQ(grid->Inner()->y(), -grid->ScrollBar()->value()) << when;
+    };
+    aligned("100%");
+    // Rows 2 and 3 were shown (the last person the lower visible row).
+    EXPECT_EQ(grid->ScrollBar()->value(), 2 * grid->RowHeight());
+    Choose("mnuViewSize_2");
+    EXPECT_EQ(grid->RowHeight(), UnitsToPixels(270 * 1.5));
+    aligned("150%");
+    EXPECT_EQ(grid->ScrollBar()->value(), 2 * grid->RowHeight());
+    Choose("mnuViewDock_2");
+    Choose("mnuViewSize_4");
+    aligned("200% vertical");
+    // A row added now follows row 0 as well.
+    TypeInto(grid->Box(4, PersonGrid::Given), QStringLiteral("Zofia"));
+    ASSERT_EQ(grid->RowCount(), 6);
+    const int h = grid->RowHeight();
+    EXPECT_EQ(grid->Box(5, PersonGrid::Surname)->geometry(),
+              grid->Box(0, PersonGrid::Surname)->geometry().translated(0, 5 * h));
+    EXPECT_EQ(grid->Box(5, PersonGrid::Surname)->font(), grid->Box(0, PersonGrid::Surname)->font());
+}
+
+// Every visible control of the shown set lies inside its frame, none overlaps another, labels
+// show their whole caption, and the frame and the header lie inside the form.
+void ExpectTidy(DataForm* form, const std::string& where) {
+    const QRect formRect = form->rect();
+    FieldSet* set = form->VisibleSet();
+    ASSERT_NE(set, nullptr) << where;
+    EXPECT_TRUE(formRect.contains(set->geometry())) << where << " frame";
+    QList<QWidget*> shown;
+    for (QWidget* w : set->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) shown.append(w);
+    for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<FieldSet*>(w) || w->isHidden()) continue;
+        EXPECT_TRUE(formRect.contains(w->geometry())) << where << " " << w->objectName().toStdString();
+        for (QWidget* other : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other == w || other->isHidden()) continue;
+            EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                << where << " " << w->objectName().toStdString() << " / "
+                << other->objectName().toStdString();
+        }
+    }
+    for (QWidget* w : shown) {
+        const std::string name = where + " " + w->objectName().toStdString();
+        EXPECT_TRUE(set->rect().contains(w->geometry())) << name;
+        for (QWidget* other : shown) {
+            if (w == other) continue;
+            EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                << name << " / " << other->objectName().toStdString();
+        }
+        if (auto* label = qobject_cast<QLabel*>(w))
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+    }
+}
+
+struct LookCase {
+    const char* item;
+    bool vertical;
+    int sizeItem;
+    const char* shot;
+};
+
+class PlacementLook : public FormPlacement, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(PlacementLook, EverySetTidyAndLookedAt) {
+    const LookCase& c = GetParam();
+    Store("Pionowy", c.vertical ? "1" : "0");
+    // Wide and tall enough for the enlarged form docked at any side.
+    Start(QSize(1400, 900));
+    OpenOnePerSet();
+    Choose(QStringLiteral("mnuViewSize_%1").arg(c.sizeItem));
+    Choose(QLatin1String(c.item));
+    const QString shots = qEnvironmentVariable("MERO_SCREENSHOT_DIR");
+    for (int g = 0; g < kFieldGroups; ++g) {
+        ShowSet(g);
+        ExpectTidy(form, std::string(c.shot) + " set " + std::to_string(g));
+        if (!shots.isEmpty() && (g == GroupB || g == GroupA)) {
+            QDir().mkpath(shots);
+            QTest::qWait(100);
+            QScreen* screen = win->screen();
+            screen->grabWindow(0).save(shots +
+                                       QStringLiteral("/%1_set%2.png").arg(QLatin1String(c.shot)).arg(g));
+        }
+    }
+    EXPECT_TRUE(notes.calls.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, PlacementLook,
+                         ::testing::Values(LookCase{"mnuViewDock_0", false, 0, "bottom"},
+                                           LookCase{"mnuViewDock_1", false, 0, "top"},
+                                           LookCase{"mnuViewDock_2", false, 0, "left"},
+                                           LookCase{"mnuViewDock_3", false, 0, "right"},
+                                           LookCase{"mnuViewDock_4", false, 0, "window"},
+                                           LookCase{"mnuViewDock_4", true, 0, "window_vertical_100"},
+                                           LookCase{"mnuViewDock_4", true, 2, "window_vertical_150"},
+                                           LookCase{"mnuViewDock_2", false, 2, "left_150"},
+                                           LookCase{"mnuViewDock_0", false, 2, "bottom_150"}));
+
+struct TypingCase {
+    const char* item;
+    bool vertical;
+};
+
+class PlacementTyping : public FormPlacement, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(PlacementTyping, TypingTabAndEntryKeysWorkTheSame) {
+    const TypingCase& c = GetParam();
+    Store("Pionowy", c.vertical ? "1" : "0");
+    Start();
+    OpenOnePerSet();
+    Choose(QLatin1String(c.item));
+    if (win->dataFormFloating()) {
+        FloatingWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(FloatingWindow()));
+    }
+    ShowSet(GroupB);
+    // The first box has the focus with the form wherever it is.
+    EXPECT_EQ(QApplication::focusWidget(), form->Set(GroupB)->Box(0));
+    TypeInto(form->Set(GroupB)->Box(0), QStringLiteral("józef"));
+    // Tab runs through the set in the same order as in the designed form.
+    const QStringList expected = {"txtDataB_1", "txtDataB_2", "cmbDataB_0", "txtDataB_3", "txtDataB_13"};
+    QStringList seen;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(seen, expected);
+    TypeText(QApplication::focusWidget(), QStringLiteral("kowal"));
+    // A surname typed in a person row gets its capital.
+    TypeInto(form->Set(GroupB)->Persons()->Box(0, PersonGrid::Surname), QStringLiteral("nowak"));
+    EXPECT_EQ(form->Set(GroupB)->Persons()->Box(0, PersonGrid::Surname)->text(), "Nowak");
+    // Shift+Right stores the entry and makes entry 2 of the scan.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+    const IndexState& s = win->indexState();
+    EXPECT_EQ(form->NoteLabel()->text(), "2");
+    const IndexEntry& stored = s.table[GroupB];
+    EXPECT_EQ(stored.data[0], "Józef");
+    EXPECT_EQ(stored.data[13], "Kowal");
+    EXPECT_TRUE(stored.other_names.contains("Nowak"));
+    // Shift+Left goes back to it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(form->NoteLabel()->text(), "1");
+    EXPECT_EQ(form->Set(GroupB)->BoxText(0), "Józef");
+    EXPECT_TRUE(notes.calls.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PlacementTyping,
+    ::testing::Values(TypingCase{"mnuViewDock_0", false}, TypingCase{"mnuViewDock_1", false},
+                      TypingCase{"mnuViewDock_2", false}, TypingCase{"mnuViewDock_3", false},
+                      TypingCase{"mnuViewDock_4", false}, TypingCase{"mnuViewDock_4", true}));
+
+TEST_F(FormPlacement, TheSeparateWindowGivesTheFocusBackToItsLastControl) {
+    Start();
+    OpenOnePerSet();
+    Choose("mnuViewDock_4");
+    DataWindow* own = dock->Window();
+    own->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(own));
+    QWidget* year = form->YearBox();
+    year->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(year->hasFocus());
+    // Back in the main window the keyboard goes to the viewer, not into the other window.
+    auto activate = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+    };
+    ASSERT_TRUE(activate(win.get()));
+    EXPECT_EQ(QApplication::focusWidget(), win->viewer());
+    EXPECT_EQ(own->RememberedFocus(), year);
+    ASSERT_TRUE(activate(own));
+    EXPECT_EQ(QApplication::focusWidget(), year);
+    // A control that became disabled meanwhile is not given the focus.
+    ASSERT_TRUE(activate(win.get()));
+    year->setEnabled(false);
+    ASSERT_TRUE(activate(own));
+    EXPECT_NE(QApplication::focusWidget(), year);
+}
+
+} // namespace
