@@ -10,19 +10,8 @@
 
 namespace mero {
 
-qint64 UpdateRestartPid(const QStringList& arguments) {
-    const QString sw = QStringLiteral("/po-aktualizacji:");
-    for (const QString& a : arguments) {
-        const qsizetype at = a.indexOf(sw, 0, Qt::CaseInsensitive);
-        if (at >= 0) return qint64(ParseLeadingNumber(a.mid(at + sw.size())));
-    }
-    return -1;
-}
-
 bool PassSingleInstance(SingleInstance& lock, const QStringList& arguments, int waitMs) {
-    const qint64 oldPid = UpdateRestartPid(arguments);
-    if (oldPid >= 0) {
-        WaitForProcessEnd(oldPid, waitMs);
+    if (WaitForOldProcess(arguments, waitMs)) {
         lock.tryAcquire();
         return true;
     }

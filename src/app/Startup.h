@@ -1,13 +1,11 @@
 #pragma once
 
+#include "net/modUpdate.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace mero {
-
-// The process id after "/po-aktualizacji:" (any case) on the command line, as the self-update
-// writes it when it restarts the program; -1 when the switch is absent.
-qint64 UpdateRestartPid(const QStringList& arguments);
 
 // How long a restarted program waits for the one that started it.
 inline constexpr int kUpdateWaitMs = 20000;

@@ -1,4 +1,5 @@
 #include "DemoState.h"
+#include "UpdateOffers.h"
 
 #include <charconv>
 #include <set>
@@ -19,10 +20,22 @@ bool ToFlag(const std::string& v, bool hasValue) {
 }
 
 const std::set<std::string>& ValueOptions() {
-    static const std::set<std::string> names = {
-        "dir",        "port",  "users",       "delay-ms",        "statuses",       "challenge-page",
-        "only",       "alert", "regex-ids",   "regex-pages-num", "regex-pictures", "offer-version",
-        "offer-file", "cert",  "login-answer"};
+    static const std::set<std::string> names = {"dir",
+                                                "port",
+                                                "users",
+                                                "delay-ms",
+                                                "statuses",
+                                                "challenge-page",
+                                                "only",
+                                                "alert",
+                                                "regex-ids",
+                                                "regex-pages-num",
+                                                "regex-pictures",
+                                                "offer-version",
+                                                "offer-file",
+                                                "cert",
+                                                "login-answer",
+                                                "offer"};
     return names;
 }
 
@@ -92,6 +105,10 @@ bool ApplyOption(Settings& s, const std::string& name, const std::string& value,
         s.offerVersion = value;
     } else if (name == "offer-file") {
         s.offerFile = value;
+    } else if (name == "offer") {
+        if (!IsUpdateOffer(value))
+            return error = "bad offer: " + value + " (" + UpdateOfferKinds() + ")", false;
+        s.offerKind = value;
     } else if (name == "upload-no-md5") {
         s.uploadNoMd5 = ToFlag(value, hasValue);
     } else {
@@ -112,6 +129,10 @@ std::string UsageText() {
            "  --regex-ids P, --regex-pages-num P, --regex-pictures P   portal patterns sent at login\n"
            "  --offer-version V      version offered by downloads/wersja.json (default 2.0.19)\n"
            "  --offer-file NAME      file in DIR/downloads named by wersja.json (size and MD5 computed)\n"
+           "  --offer KIND           how the file is offered: " +
+           UpdateOfferKinds() +
+           "\n"
+           "                         (file = as it is, zip = as MERO in a ZIP; the others are bad offers)\n"
            "  --upload-no-md5        upload answers leave the MD5 out\n"
            "misbehaviour (also settable at run time: POST /_demo/config with the same names):\n"
            "  --delay-ms N           wait N ms before every answer\n"

@@ -34,7 +34,8 @@ struct Settings {
     std::string regexPagesNum = "_Jednostka_cur=([0-9]+)";
     std::string regexPictures = "(https?://[^\"' ]+/)max";
     std::string offerVersion = "2.0.19";
-    std::string offerFile; // a file in dataDir/downloads, named by wersja.json
+    std::string offerFile;          // a file in dataDir/downloads, named by wersja.json
+    std::string offerKind = "file"; // how it is offered (UpdateOffers.h)
     bool uploadNoMd5 = false;
     Misbehaviour misbehaviour;
 };

@@ -4,6 +4,7 @@
 #include "Certificates.h"
 #include "DemoCatalogue.h"
 #include "DemoState.h"
+#include "UpdateOffers.h"
 
 #include <httplib.h>
 
@@ -336,28 +337,13 @@ void Upload(const httplib::Request& req, httplib::Response& res) {
 
 void Version(const httplib::Request& req, httplib::Response& res) {
     if (Misbehave(req, res)) return;
-    std::string version, file, dataDir;
+    Settings copy;
     {
         std::lock_guard lock(g_mutex);
-        version = g_settings.offerVersion;
-        file = g_settings.offerFile;
-        dataDir = g_settings.dataDir;
+        copy = g_settings;
     }
-    QJsonObject o;
-    o.insert(QStringLiteral("wersja"), QString::fromStdString(version));
-    if (!file.empty()) {
-        const std::string bytes = ReadFile(dataDir + "/downloads/" + file);
-        o.insert(QStringLiteral("plik"), QString::fromStdString("downloads/" + file));
-        o.insert(QStringLiteral("rozmiar"), double(bytes.size()));
-        o.insert(QStringLiteral("md5"), QString::fromStdString(Md5(bytes)));
-    } else {
-        o.insert(QStringLiteral("plik"), QStringLiteral(""));
-        o.insert(QStringLiteral("rozmiar"), 0);
-        o.insert(QStringLiteral("md5"), QStringLiteral(""));
-    }
-    o.insert(QStringLiteral("zmiany"), QStringLiteral("Wersja demonstracyjna."));
-    res.set_content(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(),
-                    "application/json; charset=utf-8");
+    const VersionAnswer answer = MakeVersionAnswer(copy);
+    res.set_content(answer.body, answer.contentType);
 }
 
 void Configure(const httplib::Request& req, httplib::Response& res) {

@@ -4,6 +4,7 @@
 #include "app/ui/AppIcon.h"
 #include "app/ui/MessageBoxNotifier.h"
 #include "app/ui/ServerMenus.h"
+#include "app/ui/UpdateMenu.h"
 #include "app/ui/frmMain.h"
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/ui/LocalUnitCommands.h"
@@ -37,6 +38,7 @@ int RunMero(QApplication& app) {
         // The catalogue and export windows plug in here once they exist; until then a login
         // through either menu item only logs in.
         ConnectServerMenus(w, {});
+        ConnectUpdateMenu(w);
         w.Load();
         w.show();
         rc = app.exec();

@@ -8,6 +8,7 @@
 #include "form/ui/TypingAidsCommands.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
+#include "net/modUpdate.h"
 #include "platform/Process.h"
 #include "viewer/ui/DataDock.h"
 #include "viewer/ui/MainStatusBar.h"
@@ -553,8 +554,7 @@ void frmMain::Form_Unload() {
         const QString path = pendingRestart_;
         pendingRestart_.clear();
         LogWrite(QStringLiteral("Ponowne uruchomienie: ") + path);
-        QProcess::startDetached(path,
-                                {QStringLiteral("/po-aktualizacji:") + QString::number(CurrentProcessId())});
+        QProcess::startDetached(path, RestartArguments());
     });
 }
 

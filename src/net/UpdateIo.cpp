@@ -1,0 +1,44 @@
+#include "net/UpdateIo.h"
+
+#include "platform/FileOps.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace mero {
+
+namespace {
+
+UpdateIo g_defaultIo;
+UpdateIo* g_io = nullptr;
+
+} // namespace
+
+QString UpdateIo::ProgramFile() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
+}
+
+bool UpdateIo::Move(const QString& from, const QString& to) {
+    return ReplaceFileDurably(from, to);
+}
+
+int UpdateIo::LastError() {
+    return LastSystemError();
+}
+
+bool UpdateIo::CanWriteFolder(const QString& folder) {
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".mero-zapis-XXXXXX")));
+    return probe.open();
+}
+
+UpdateIo& CurrentUpdateIo() {
+    return g_io ? *g_io : g_defaultIo;
+}
+
+void SetUpdateIo(UpdateIo* io) {
+    g_io = io;
+}
+
+} // namespace mero
