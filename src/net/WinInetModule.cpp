@@ -445,7 +445,12 @@ QString CheckResponse(int status, const QByteArray& body, qint64 length, bool im
     }
     // The markers are ASCII and no character of the code page folds to an ASCII letter, so
     // an ASCII-only case fold of the bytes finds exactly what a search of the text would.
-    const QByteArray folded = body.left(n).toLower();
+    // A blocking or challenge page is text. A body holding a NUL byte is a file (a program, a
+    // package) whose bytes may hold the markers by chance; MERO's own program holds them, as
+    // the needles of this very search, and its update would never get through.
+    const QByteArray head = body.left(n);
+    if (head.contains('\0')) return {};
+    const QByteArray folded = head.toLower();
     if (folded.contains("incapsula incident")) return QStringLiteral("strona blokady Incapsula");
     if (n < 10000 && folded.contains("_incapsula_resource")) return QStringLiteral("wyzwanie Incapsula (JS)");
     return {};
