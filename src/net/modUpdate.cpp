@@ -12,6 +12,7 @@
 #include "platform/Process.h"
 #include "platform/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
@@ -375,11 +376,30 @@ bool WaitForOldProcess(const QStringList& arguments, int waitMs) {
 }
 
 QStringList RestartArguments() {
-    return {QStringLiteral("/po-aktualizacji:") + QString::number(CurrentProcessId())};
+    return RestartArguments(QCoreApplication::arguments());
+}
+
+QStringList RestartArguments(const QStringList& started) {
+    // The options this run was started with go on (a "--data-dir" above all: without it the
+    // restarted program would open another data folder and seem to have lost the user's work);
+    // a switch of an earlier restart is replaced by this process's own.
+    QStringList out;
+    for (qsizetype i = 1; i < started.size(); ++i)
+        if (!started[i].contains(QStringLiteral("/po-aktualizacji:"), Qt::CaseInsensitive)) out << started[i];
+    out << QStringLiteral("/po-aktualizacji:") + QString::number(CurrentProcessId());
+    return out;
 }
 
 QString RestartCommand(const QString& programPath) {
-    return QLatin1Char('"') + programPath + QStringLiteral("\" ") + RestartArguments().constFirst();
+    return RestartCommand(programPath, QCoreApplication::arguments());
+}
+
+QString RestartCommand(const QString& programPath, const QStringList& started) {
+    QString command = QLatin1Char('"') + programPath + QLatin1Char('"');
+    for (const QString& a : RestartArguments(started))
+        command +=
+            QLatin1Char(' ') + (a.contains(QLatin1Char(' ')) ? QLatin1Char('"') + a + QLatin1Char('"') : a);
+    return command;
 }
 
 } // namespace mero

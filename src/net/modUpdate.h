@@ -63,9 +63,13 @@ qint64 UpdateRestartPid(const QStringList& arguments);
 // has ended or `waitMs` have passed and gives true. Otherwise false at once.
 bool WaitForOldProcess(const QStringList& arguments, int waitMs = 20000);
 
-// The restart: the arguments that the new program is started with, and the whole command as
-// text (the path in double quotes, a blank, "/po-aktualizacji:" + this process's id).
+// The restart: the arguments that the new program is started with (this run's own options,
+// then "/po-aktualizacji:" + this process's id), and the whole command as text (the path in
+// double quotes, then the arguments, each after a blank).
 QStringList RestartArguments();
 QString RestartCommand(const QString& programPath);
+// The same for a run started with `started` (the program's path first, as argv).
+QStringList RestartArguments(const QStringList& started);
+QString RestartCommand(const QString& programPath, const QStringList& started);
 
 } // namespace mero

@@ -223,8 +223,16 @@ TEST(UpdateRules, LeftoversAreRemovedButNeverTheOnlyProgram) {
 
 TEST(UpdateRules, RestartCommandAndTheWaitForTheOldProcess) {
     const QString pid = QString::number(CurrentProcessId());
-    EXPECT_EQ(RestartArguments(), QStringList({"/po-aktualizacji:" + pid}));
-    EXPECT_EQ(RestartCommand("/opt/mero/mero"), "\"/opt/mero/mero\" /po-aktualizacji:" + pid);
+    EXPECT_EQ(RestartArguments({"/opt/mero/mero"}), QStringList({"/po-aktualizacji:" + pid}));
+    EXPECT_EQ(RestartCommand("/opt/mero/mero", {"/opt/mero/mero"}),
+              "\"/opt/mero/mero\" /po-aktualizacji:" + pid);
+    // This run's options go on; an earlier restart's switch gives way to this process's own.
+    const QStringList started = {"/opt/mero/mero", "--data-dir", "/home/ala/MERO dane",
+                                 "/PO-aktualizacji:123"};
+    EXPECT_EQ(RestartArguments(started),
+              QStringList({"--data-dir", "/home/ala/MERO dane", "/po-aktualizacji:" + pid}));
+    EXPECT_EQ(RestartCommand("/opt/mero/mero", started),
+              "\"/opt/mero/mero\" --data-dir \"/home/ala/MERO dane\" /po-aktualizacji:" + pid);
     EXPECT_EQ(UpdateRestartPid(RestartArguments()), CurrentProcessId());
 
     EXPECT_FALSE(WaitForOldProcess({"mero"}, 20000));
