@@ -4,6 +4,7 @@
 #include "model/IndexFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -135,4 +136,47 @@ TEST(MeroTool, IndexReaderErrors) {
     EXPECT_EQ(shortCheck.code, 1);
     EXPECT_EQ(shortCheck.out, "Plik indeksu short.mero jest uszkodzony albo pusty.\n");
     EXPECT_EQ(Tool({"index", "read", folder.file("missing.mero")}).code, 1);
+}
+
+// `regex` as an administrator tries a portal pattern on a saved page: the count, then one line
+// per match (group 1 when there is a group), case-insensitive; a faulty pattern gives -1 and the
+// reason. The tool leaves no log file behind in the folder it runs in.
+TEST(MeroTool, RegexOnASavedPage) {
+    test::TempProgramFolder folder;
+    ASSERT_TRUE(test::WriteAll("page.html",
+                               "<div class=\"pagerBox\">1 <a href=\"?p=2\">2</a></div>\r\n"
+                               "<img src=\"/skan/img/DEADBEEF01\"><img src=\"/skan/img/0123abcd\">\n"
+                               "<p>Łódź, ŁÓDŹ \\ \xc5\xbc</p>\n"));
+    struct Case {
+        QString pattern;
+        int code;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {R"re("(/[^"]*?/[0-9a-f]{8,})")re", 0, "2\n/skan/img/DEADBEEF01\n/skan/img/0123abcd\n"},
+        {R"re(img src="/SKAN)re", 0, "2\nimg src=\"/skan\nimg src=\"/skan\n"},
+        {R"(pagerbox"[^>]*>([\s\S]*?)</div>[\s\S]{4})", 0, "1\n1 <a href=\"?p=2\">2</a>\n"},
+        {R"(</div>\r\n<)", 0, "1\n</div>\\r\\n<\n"},
+        {"łódź", 0, "2\nŁódź\nŁÓDŹ\n"},
+        {R"(\\ \u017c)", 0, "1\n\\\\ ż\n"},
+        {"nothing here", 0, "0\n"},
+        {"(ab", 1, "-1\nBrak nawiasu ) (znak 4)\n"},
+        {"(a|a)*b", 1, "-1\nPrzekroczony limit krokow dopasowania\n"},
+    };
+    for (const char* locale : {"C.UTF-8", "pl_PL.UTF-8"}) {
+        qputenv("LC_ALL", locale);
+        for (const Case& c : cases) {
+            const QString page = c.pattern == "(a|a)*b" ? "long.txt" : "page.html";
+            if (page == "long.txt") ASSERT_TRUE(test::WriteAll(page, QByteArray(40, 'a')));
+            const ToolRun r = Tool({"regex", c.pattern, page});
+            EXPECT_EQ(r.code, c.code) << c.pattern.toStdString();
+            EXPECT_EQ(r.out, c.out) << c.pattern.toStdString() << " under " << locale;
+        }
+    }
+    qputenv("LC_ALL", "C.UTF-8");
+    const ToolRun missing = Tool({"regex", "a", "missing.html"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.out, "Nie można odczytać pliku missing.html\n");
+    EXPECT_EQ(Tool({"regex", "a"}).code, 2);
+    EXPECT_FALSE(QFile::exists("mero_http.log"));
 }

@@ -1,7 +1,8 @@
-// mero-tool: reads and writes index files and checks JSON files with the program's own readers,
-// for server administrators and support. Output is UTF-8 with LF line ends. Exit codes: 0 done,
-// 1 the reader refused the input, 2 wrong usage.
+// mero-tool: reads and writes index files, checks JSON files and runs portal patterns with the
+// program's own readers and matcher, for server administrators and support. Output is UTF-8
+// with LF line ends. Exit codes: 0 done, 1 the reader refused the input, 2 wrong usage.
 #include "AiCommand.h"
+#include "RegexCommand.h"
 #include "localunit/LocalUnitFile.h"
 #include "model/IndexFile.h"
 #include "model/modJson.h"
@@ -27,7 +28,8 @@ const char* kUsage = "usage:\n"
                      "  mero-tool index encode        turn that text (standard input) back into the file\n"
                      "  mero-tool index read FILE     print the entries the program reads from FILE\n"
                      "  mero-tool index check FILE    say whether the program can use FILE\n"
-                     "  mero-tool unit info FILE      describe the unit from disk in FILE\n";
+                     "  mero-tool unit info FILE      describe the unit from disk in FILE\n"
+                     "  mero-tool regex PATTERN FILE  run a portal pattern over a saved page\n";
 
 void Out(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -221,5 +223,6 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == QLatin1String("unit") && args[1] == QLatin1String("info"))
         return UnitInfo(args[2]);
     if (!args.isEmpty() && args[0] == QLatin1String("ai")) return AiCommand(args.mid(1));
+    if (args.size() == 3 && args[0] == QLatin1String("regex")) return RegexCommand(args[1], args[2]);
     return Usage();
 }
