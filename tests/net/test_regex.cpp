@@ -2,6 +2,7 @@
 // error with its position, and the step limit.
 #include "NetTestLog.h"
 #include "TestEnv.h"
+#include "net/RegexCase.h"
 #include "net/modRegex.h"
 
 #include <QElapsedTimer>
@@ -252,6 +253,30 @@ TEST(Regex, LongMatchesDoNotUseTheCallStack) {
     EXPECT_EQ(matches[0].size(), 500000);
     EXPECT_EQ(RegexFindAll("(?:a|b)+?!", text, true, matches), 1);
     EXPECT_EQ(matches[0].size(), 500001);
+}
+
+// The lower-case copy is made four units at a time; every unit, at every place in a word, must
+// come out as the unit-by-unit mapping gives it, and a unit never becomes two.
+TEST(Regex, LowerCaseCopyMapsEveryUnitAsItsOwnLowerCase) {
+    std::u16string all;
+    for (int c = 0; c < 0x10000; ++c)
+        all += char16_t(c);
+    for (size_t shift = 0; shift < 4; ++shift) {
+        const std::u16string src = all.substr(shift) + all.substr(0, shift);
+        std::u16string dst(src.size(), u'\0');
+        RegexLowerCopy(src.data(), qsizetype(src.size()), dst.data());
+        for (size_t i = 0; i < src.size(); ++i)
+            ASSERT_EQ(int(dst[i]), int(RegexLowerUnit(src[i]))) << "unit " << int(src[i]) << " shift " << shift;
+    }
+    EXPECT_EQ(RegexLowerUnit(u'A'), u'a');
+    EXPECT_EQ(RegexLowerUnit(u'Z'), u'z');
+    EXPECT_EQ(RegexLowerUnit(u'@'), u'@');
+    EXPECT_EQ(RegexLowerUnit(u'['), u'[');
+    EXPECT_EQ(RegexLowerUnit(u'Ż'), u'ż');
+    EXPECT_EQ(RegexLowerUnit(u'ż'), u'ż');
+    EXPECT_EQ(RegexUpperUnit(u'ł'), u'Ł');
+    EXPECT_EQ(RegexUpperUnit(u'ß'), u'ß');
+    EXPECT_EQ(RegexLowerUnit(u'\u1e9e'), u'ß');
 }
 
 TEST(Regex, CompiledProgramOfAPortalPattern) {
