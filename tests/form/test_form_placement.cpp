@@ -330,6 +330,10 @@ void ExpectTidy(DataForm* form, const std::string& where) {
     for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (qobject_cast<FieldSet*>(w) || w->isHidden()) continue;
         EXPECT_TRUE(formRect.contains(w->geometry())) << where << " " << w->objectName().toStdString();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << where;
+        if (auto* check = qobject_cast<QCheckBox*>(w))
+            EXPECT_LE(check->sizeHint().width(), check->width()) << where;
         for (QWidget* other : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (other == w || other->isHidden()) continue;
             EXPECT_FALSE(w->geometry().intersects(other->geometry()))

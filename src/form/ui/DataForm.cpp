@@ -80,6 +80,10 @@ DataForm::DataForm(IndexState& state, QWidget* parent) : QFrame(parent), state_(
 
     chkNone_ = new QCheckBox(QStringLiteral("Brak danych"), this);
     chkNone_->setObjectName(QStringLiteral("chkNone"));
+    // A point smaller, so that its caption fits beside the box in the narrow vertical form.
+    QFont small = chkNone_->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    chkNone_->setFont(small);
     PlaceDesigned(chkNone_, QRect(6270, 60, 1440, 285));
 
     auto* lblLang =

@@ -24,6 +24,19 @@ constexpr int kBoxX = 870; // first box right of the row labels
 constexpr int kGridLeft = 1050;
 constexpr int kGridTop = 1140;
 const QRect kOthersLabel(kRowLabelX, 1170, kGridLeft - kRowLabelX - 15, kRowLabelH);
+// Each box follows its caption on the same row (the caption 45 lower, centred on the box), so
+// that the narrow vertical form keeps every caption beside its box. Rows are 330 apart.
+constexpr int kInline = 45;
+constexpr int kRowStep = 330;
+// The comment box with its caption before it, right of the person grid.
+constexpr int kGridRight = 5610;
+constexpr int kCommentLabelW = 960;
+constexpr int kSetWidth = 12135;
+constexpr int kSetHeight = 1680;
+
+QRect Caption(int x, int boxTop, int w) {
+    return QRect(x, boxTop + kInline, w, kRowLabelH);
+}
 
 } // namespace
 
@@ -95,25 +108,27 @@ void FieldSet::AddComment(int slot, const QRect& labelUnits, const QRect& boxUni
     connect(box, &QPlainTextEdit::textChanged, this, [this, slot] { Q_EMIT dataTextChanged(slot); });
 }
 
-// Set A: parents in one row, the child's given names under it, persons, comment on the right.
+// Set A: the parents in two rows, the child's given names under them, persons; the comment
+// on the right of the lower rows.
 void FieldSet::BuildA() {
-    const int rowY = kCaptionH;
-    const int xs[4] = {kBoxX, 2550, 4380, 6060};
-    const int ws[4] = {1650, 1800, 1650, 1800};
-    const QString captions[4] = {QStringLiteral("imię ojca"), QStringLiteral("nazw. ojca"),
-                                 QStringLiteral("imię matki"), QStringLiteral("nazw. matki")};
-    AddLabel(QStringLiteral("Rodzice:"), QRect(kRowLabelX, rowY + 45, kRowLabelW, kRowLabelH));
-    for (int i = 0; i < 4; ++i) {
-        AddLabel(captions[i], QRect(xs[i], 0, ws[i], kCaptionH));
-        AddBox(i, QRect(xs[i], rowY, ws[i], kBoxH));
-    }
-    AddLabel(QStringLiteral("Imiona dziecka:"), QRect(kRowLabelX, 645, 1320, kRowLabelH));
-    AddBox(4, QRect(1410, 600, 7860 - 1410, kBoxH));
+    AddLabel(QStringLiteral("Rodzice:"), Caption(kRowLabelX, 0, kRowLabelW));
+    AddLabel(QStringLiteral("imię ojca"), Caption(kBoxX, 0, 780));
+    AddBox(0, QRect(1800, 0, 1320, kBoxH));
+    AddLabel(QStringLiteral("nazw. ojca"), Caption(3180, 0, 900));
+    AddBox(1, QRect(4230, 0, 1380, kBoxH));
+    AddLabel(QStringLiteral("imię matki"), Caption(kBoxX, kRowStep, 900));
+    AddBox(2, QRect(1800, kRowStep, 1320, kBoxH));
+    AddLabel(QStringLiteral("nazw. matki"), Caption(3180, kRowStep, 1020));
+    AddBox(3, QRect(4230, kRowStep, 1380, kBoxH));
+    const int child = 2 * kRowStep;
+    AddLabel(QStringLiteral("Imiona dziecka:"), Caption(kRowLabelX, child, 1320));
+    AddBox(4, QRect(1410, child, kGridRight - 1410, kBoxH));
     persons_ = new PersonGrid(this, Suffix(), QPoint(kGridLeft, kGridTop));
     AddLabel(QStringLiteral("Inne osoby:"), kOthersLabel);
-    AddComment(5, QRect(8040, 0, 1500, kCaptionH), QRect(8040, kCaptionH, 4035, 1500));
+    AddComment(5, Caption(5700, child, kCommentLabelW),
+               QRect(6690, child, kSetWidth - 6690, kSetHeight - child));
     // Slot 6 has no field of its own; the hidden box carries what a file put there.
-    QWidget* hidden = AddBox(6, QRect(8040, 1500, 600, kBoxH));
+    QWidget* hidden = AddBox(6, QRect(6690, 0, 600, kBoxH));
     leading_.removeAll(hidden);
     hidden->setVisible(false);
     hidden->setProperty("meroHidden", true);
@@ -156,35 +171,41 @@ void FieldSet::BuildB() {
     }
     persons_ = new PersonGrid(this, Suffix(), QPoint(kGridLeft, kGridTop));
     AddLabel(QStringLiteral("Inne osoby:"), kOthersLabel);
-    AddComment(12, QRect(8040, 900, 1500, kCaptionH), QRect(8040, 1080, 4035, 600));
+    AddComment(12, Caption(5700, 1080, kCommentLabelW), QRect(6690, 1080, kSetWidth - 6690, 600));
 }
 
-// Set C: the deceased with age and spouse, the parents in a second row, persons, comment.
+// Set C: the deceased with age, the spouse, the parents in a third row, persons; the comment
+// on the right of the first rows.
 void FieldSet::BuildC() {
-    AddLabel(QStringLiteral("Zmarły:"), QRect(kRowLabelX, kCaptionH + 45, kRowLabelW, kRowLabelH));
-    const int y1 = kCaptionH, y2 = 660;
-    AddLabel(QStringLiteral("imię"), QRect(kBoxX, 0, 1425, kCaptionH));
-    AddBox(0, QRect(kBoxX, y1, 1425, kBoxH));
-    AddLabel(QStringLiteral("nazwisko"), QRect(2325, 0, 1575, kCaptionH));
-    AddBox(1, QRect(2325, y1, 1575, kBoxH));
-    AddLabel(QStringLiteral("wiek"), QRect(3930, 0, 1515, kCaptionH));
-    AddBox(2, QRect(3930, y1, 555, kBoxH));
-    AddUnitList(0, QRect(4515, y1, 930, kBoxH + 15));
-    AddLabel(QStringLiteral("i. małż."), QRect(5475, 0, 1425, kCaptionH));
-    AddBox(3, QRect(5475, y1, 1425, kBoxH));
-    AddLabel(QStringLiteral("n. małż."), QRect(6930, 0, 1500, kCaptionH));
-    AddBox(4, QRect(6930, y1, 1500, kBoxH));
-    AddLabel(QStringLiteral("imię ojca"), QRect(kBoxX, 480, 1425, kCaptionH));
-    AddBox(5, QRect(kBoxX, y2, 1425, kBoxH));
-    AddLabel(QStringLiteral("nazw. ojca"), QRect(2325, 480, 1575, kCaptionH));
-    AddBox(6, QRect(2325, y2, 1575, kBoxH));
-    AddLabel(QStringLiteral("imię matki"), QRect(3930, 480, 1410, kCaptionH));
-    AddBox(7, QRect(3930, y2, 1410, kBoxH));
-    AddLabel(QStringLiteral("nazwisko matki"), QRect(5370, 480, 1500, kCaptionH));
-    AddBox(8, QRect(5370, y2, 1500, kBoxH));
+    AddLabel(QStringLiteral("Zmarły:"), Caption(kRowLabelX, 0, kRowLabelW));
+    AddPersonWithAge();
+    AddComment(9, Caption(7095, 0, kCommentLabelW), QRect(8085, 0, kSetWidth - 8085, 615));
+    AddLabel(QStringLiteral("i. małż."), Caption(kBoxX, kRowStep, 600));
+    AddBox(3, QRect(1500, kRowStep, 1500, kBoxH));
+    AddLabel(QStringLiteral("n. małż."), Caption(3060, kRowStep, 690));
+    AddBox(4, QRect(3780, kRowStep, 1500, kBoxH));
+    const int parents = 2 * kRowStep;
+    AddLabel(QStringLiteral("imię ojca"), Caption(kBoxX, parents, 780));
+    AddBox(5, QRect(1680, parents, 1200, kBoxH));
+    AddLabel(QStringLiteral("nazw. ojca"), Caption(2940, parents, 900));
+    AddBox(6, QRect(3870, parents, 1260, kBoxH));
+    AddLabel(QStringLiteral("imię matki"), Caption(5190, parents, 900));
+    AddBox(7, QRect(6120, parents, 1200, kBoxH));
+    AddLabel(QStringLiteral("nazwisko matki"), Caption(7380, parents, 1290));
+    AddBox(8, QRect(8700, parents, 1500, kBoxH));
     persons_ = new PersonGrid(this, Suffix(), QPoint(kGridLeft, kGridTop));
     AddLabel(QStringLiteral("Inne osoby:"), kOthersLabel);
-    AddComment(9, QRect(8490, 0, 1500, kCaptionH), QRect(8490, kCaptionH, 3585, 1500));
+}
+
+// The first row of sets C and REG after its row label: given names, surname, age and unit.
+void FieldSet::AddPersonWithAge() {
+    AddLabel(QStringLiteral("imię"), Caption(kBoxX, 0, 420));
+    AddBox(0, QRect(1320, 0, 1380, kBoxH));
+    AddLabel(QStringLiteral("nazwisko"), Caption(2760, 0, 780));
+    AddBox(1, QRect(3570, 0, 1440, kBoxH));
+    AddLabel(QStringLiteral("wiek"), Caption(5070, 0, 420));
+    AddBox(2, QRect(5520, 0, 555, kBoxH));
+    AddUnitList(0, QRect(6105, 0, 930, kBoxH + 15));
 }
 
 // Set D: only the persons and the comment.
@@ -192,32 +213,27 @@ void FieldSet::BuildD() {
     persons_ = new PersonGrid(this, Suffix(), QPoint(kGridLeft, kCaptionH));
     AddLabel(QStringLiteral("Inne osoby:"),
              QRect(kRowLabelX, kCaptionH + 30, kGridLeft - kRowLabelX - 15, kRowLabelH));
-    AddComment(0, QRect(8040, 0, 1500, kCaptionH), QRect(8040, kCaptionH, 4035, 1500));
+    AddComment(0, Caption(5700, kCaptionH, kCommentLabelW),
+               QRect(6690, kCaptionH, kSetWidth - 6690, kSetHeight - kCaptionH));
 }
 
-// Set REG: the person with age, the parents in a second row, persons, comment.
+// Set REG: the person with age, the parents in two rows, persons; the comment on the right.
 void FieldSet::BuildREG() {
-    const int y1 = kCaptionH, y2 = 660;
-    AddLabel(QStringLiteral("Osoba:"), QRect(kRowLabelX, y1 + 45, kRowLabelW, kRowLabelH));
-    AddLabel(QStringLiteral("imię"), QRect(kBoxX, 0, 1425, kCaptionH));
-    AddBox(0, QRect(kBoxX, y1, 1425, kBoxH));
-    AddLabel(QStringLiteral("nazwisko"), QRect(2325, 0, 1575, kCaptionH));
-    AddBox(1, QRect(2325, y1, 1575, kBoxH));
-    AddLabel(QStringLiteral("wiek"), QRect(3930, 0, 1515, kCaptionH));
-    AddBox(2, QRect(3930, y1, 555, kBoxH));
-    AddUnitList(0, QRect(4515, y1, 930, kBoxH + 15));
-    AddLabel(QStringLiteral("Rodzice:"), QRect(kRowLabelX, y2 + 45, kRowLabelW, kRowLabelH));
-    AddLabel(QStringLiteral("imię ojca"), QRect(kBoxX, 480, 1425, kCaptionH));
-    AddBox(3, QRect(kBoxX, y2, 1425, kBoxH));
-    AddLabel(QStringLiteral("nazw. ojca"), QRect(2325, 480, 1575, kCaptionH));
-    AddBox(4, QRect(2325, y2, 1575, kBoxH));
-    AddLabel(QStringLiteral("imię matki"), QRect(3930, 480, 1410, kCaptionH));
-    AddBox(5, QRect(3930, y2, 1410, kBoxH));
-    AddLabel(QStringLiteral("nazw. matki"), QRect(5370, 480, 1500, kCaptionH));
-    AddBox(6, QRect(5370, y2, 1500, kBoxH));
+    AddLabel(QStringLiteral("Osoba:"), Caption(kRowLabelX, 0, kRowLabelW));
+    AddPersonWithAge();
+    AddComment(7, Caption(7095, 0, kCommentLabelW), QRect(8085, 0, kSetWidth - 8085, 945));
+    AddLabel(QStringLiteral("Rodzice:"), Caption(kRowLabelX, kRowStep, kRowLabelW));
+    AddLabel(QStringLiteral("imię ojca"), Caption(kBoxX, kRowStep, 780));
+    AddBox(3, QRect(1800, kRowStep, 1200, kBoxH));
+    AddLabel(QStringLiteral("nazw. ojca"), Caption(3060, kRowStep, 900));
+    AddBox(4, QRect(4110, kRowStep, 1350, kBoxH));
+    const int mother = 2 * kRowStep;
+    AddLabel(QStringLiteral("imię matki"), Caption(kBoxX, mother, 900));
+    AddBox(5, QRect(1800, mother, 1200, kBoxH));
+    AddLabel(QStringLiteral("nazw. matki"), Caption(3060, mother, 1020));
+    AddBox(6, QRect(4110, mother, 1350, kBoxH));
     persons_ = new PersonGrid(this, Suffix(), QPoint(kGridLeft, kGridTop));
     AddLabel(QStringLiteral("Inne osoby:"), kOthersLabel);
-    AddComment(7, QRect(8490, 0, 1500, kCaptionH), QRect(8490, kCaptionH, 3585, 1500));
 }
 
 QString FieldSet::BoxText(int slot) const {

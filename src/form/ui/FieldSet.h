@@ -54,6 +54,7 @@ private:
     void BuildC();
     void BuildD();
     void BuildREG();
+    void AddPersonWithAge();
     void AddComment(int slot, const QRect& labelUnits, const QRect& boxUnits);
 
     FieldGroup group_;
