@@ -267,6 +267,13 @@ bool IsUpdatePathAllowed(const QString& file) {
 }
 
 QString CheckForUpdate() {
+    // One check at a time: handlers run while a request waits.
+    static bool running = false;
+    if (running) return {};
+    running = true;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
     QString answer;
     {
         WaitPointer wait;

@@ -91,3 +91,51 @@ TEST(UpdateMenu, CheckInstallsAndRestartsAsTheWindowCloses) {
                     .contains(("Ponowne uruchomienie: " + installed.ProgramFile()).toUtf8()));
     EXPECT_TRUE(w.pendingRestart().isEmpty());
 }
+
+namespace {
+
+// Answers No to the offer; while asked, tries to start a second check both ways a user or a
+// handler could.
+class SecondClickNotifier : public RecordingNotifier {
+public:
+    explicit SecondClickNotifier(frmMain& w) : w_(w) {}
+    Answer Show(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
+        RecordingNotifier::Show(text, title, icon, buttons);
+        if (calls.size() == 1) {
+            QAction* item = w_.action(QStringLiteral("mnuPomocAkt"));
+            itemEnabledMeanwhile = item->isEnabled();
+            item->trigger();
+            secondCheck = CheckForUpdate();
+        }
+        return Answer::No;
+    }
+    bool itemEnabledMeanwhile = true;
+    QString secondCheck = QStringLiteral("not run");
+
+private:
+    frmMain& w_;
+};
+
+} // namespace
+
+TEST(UpdateMenu, NoSecondCheckWhileOneRuns) {
+    TempProgramFolder here;
+    InstalledCopy installed;
+    DemoServer server({QStringLiteral("--offer-version"), NewerVersion(), QStringLiteral("--offer-file"),
+                       QStringLiteral("mero-nowy")});
+    ASSERT_TRUE(server.IsRunning()) << server.Errors().toStdString();
+    ASSERT_TRUE(WriteAll(server.DataDir() + QStringLiteral("/downloads/mero-nowy"),
+                         ReadAll(installed.ProgramFile())));
+    server.PointProgramHere();
+
+    frmMain w;
+    SecondClickNotifier notifier(w);
+    ConnectUpdateMenu(w);
+    w.Load();
+    w.action(QStringLiteral("mnuPomocAkt"))->trigger();
+    ASSERT_EQ(notifier.calls.size(), 1); // the offer, answered No; nothing else asked
+    EXPECT_FALSE(notifier.itemEnabledMeanwhile);
+    EXPECT_TRUE(notifier.secondCheck.isEmpty());
+    EXPECT_TRUE(w.action(QStringLiteral("mnuPomocAkt"))->isEnabled());
+    EXPECT_EQ(installed.Files(), QStringList({"mero"}));
+}

@@ -15,7 +15,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace mero;
 using namespace mero::test;
@@ -353,4 +355,22 @@ TEST_F(UpdateInstall, ProgramWhereTheUserCannotWriteSaysSoAndDownloadsNothing) {
               QStringLiteral("Nie udało się zainstalować wersji ") + NewerVersion() +
                   QStringLiteral(": brak prawa zapisu w folderze programu (/proc/self)."));
     EXPECT_TRUE(server->LastRequest().contains(QStringLiteral("wersja.json")));
+}
+
+TEST_F(UpdateInstall, SizesInTheMessageUnderEitherLocale) {
+    const qint64 n = NewProgram().size();
+    ASSERT_GT(n, 1000); // a size that a Polish number format would split
+    const QString expected = QStringLiteral("Nie udało się zainstalować wersji ") + NewerVersion() +
+                             QStringLiteral(": pobrany plik ma %1 B zamiast %2 B.").arg(n).arg(n + 1);
+    Offer("wrong-size");
+    for (const char* locale : {"C.UTF-8", "pl_PL.UTF-8"}) {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+        notifier.calls.clear();
+        Answers({Answer::Yes});
+        CheckForUpdate();
+        std::setlocale(LC_ALL, previous.c_str());
+        ASSERT_EQ(notifier.calls.size(), 2) << locale;
+        EXPECT_EQ(notifier.calls[1].text, expected) << locale;
+    }
 }
