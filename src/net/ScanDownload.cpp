@@ -1,0 +1,228 @@
+#include "net/ScanDownload.h"
+
+#include "model/IndexFile.h"
+#include "model/Notifier.h"
+#include "model/modLog.h"
+#include "net/Login.h"
+#include "net/PortalPages.h"
+#include "net/WinInetModule.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace mero {
+
+namespace {
+
+struct ScanRow {
+    int unit = 0; // index into the request's units
+    QString picid;
+    int picnum = 0;
+};
+
+const QString kTitle = QStringLiteral("Pobieranie skanów");
+
+bool SafeCode(const QString& code) {
+    if (code.contains(QStringLiteral("..")) || code.contains(QLatin1Char(':'))) return false;
+    for (QChar c : code)
+        if (c.unicode() < 32 || c.unicode() == 127) return false;
+    return true;
+}
+
+// A file or folder name read from an index file, used to build a path under "Skany".
+bool SafeName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && SafeCode(name);
+}
+
+void RemoveOldUnit(const QString& key) {
+    const QString index = QStringLiteral("Dane/") + key + QStringLiteral(".mero");
+    if (!FileExists(index)) return;
+    QFile::remove(index);
+    QDir scans(QStringLiteral("Skany/") + key);
+    for (const QString& f : scans.entryList({QStringLiteral("*.jpg")}, QDir::Files))
+        scans.remove(f);
+}
+
+QString Page(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+} // namespace
+
+QString UnsafeUnitCodeMessage(const QString& arch, const QString& zespol, const QString& seria,
+                              const QString& jedn) {
+    for (const QString* code : {&arch, &zespol, &seria, &jedn})
+        if (!SafeCode(*code))
+            return QStringLiteral("Serwer podał sygnaturę, która nie może być nazwą pliku: ") + arch + " / " +
+                   zespol + " / " + seria + " / " + jedn +
+                   QStringLiteral(". Ta jednostka nie zostanie pobrana.");
+    return {};
+}
+
+bool DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRequest& req,
+                   const std::function<void(double, const QString&, bool)>& strip) {
+    table.reset();
+    QList<ScanRow> rows;
+    int runningCurrent = 0;
+    for (int u = 0; u < req.units.size(); ++u) {
+        const UnitRow& unit = req.units.at(u);
+        if (const QString why = UnsafeUnitCodeMessage(req.arch, req.zespol, req.seria, unit.code);
+            !why.isEmpty()) {
+            LogWrite(why);
+            Notify(why, kTitle, Notifier::Icon::Warning);
+            continue;
+        }
+        const QString key = MakeUnitKey(req.arch, req.zespol, req.seria, unit.code);
+        if (req.removeOld) RemoveOldUnit(key);
+        const QList<IndexEntry> existing = Readfile(QStringLiteral("Dane/") + key + QStringLiteral(".mero"));
+        if (!(existing.size() == 1 && existing.first().picid.isEmpty())) {
+            for (const IndexEntry& e : existing)
+                table.append(e);
+            continue;
+        }
+        QDir().mkpath(QStringLiteral("Skany/") + key);
+        strip(0, QStringLiteral("Łączenie z serwerem.. (jednostka ") + unit.code + QLatin1Char(')'), false);
+        const QString reading =
+            QStringLiteral("Pobieranie indeksu dla jednostki ") + unit.code + QStringLiteral(".. ");
+        const QString noScans =
+            QStringLiteral("W jednostce ") + unit.code + QStringLiteral(" - brak skanów!");
+        if (!unit.portalId.isEmpty()) {
+            const QString first = Page(GetPortalPage(CurrentPortalUnitPath(unit.portalId, 1)));
+            const int pages = PortalPageCount(first, login.regexPagesNum);
+            if (pages <= 0) {
+                Notify(QStringLiteral("Błąd pobierania skanów"), kTitle, Notifier::Icon::Critical);
+                return false;
+            }
+            for (int p = 1; p <= pages; ++p) {
+                const QString page =
+                    p == 1 ? first : Page(GetPortalPage(CurrentPortalUnitPath(unit.portalId, p)));
+                const QStringList found = GetNewImgList(page, login.regexPictures);
+                if (found.isEmpty()) {
+                    strip(0, noScans, false);
+                    Notify(QStringLiteral("Błąd pobierania skanów"), kTitle, Notifier::Icon::Critical);
+                    return false;
+                }
+                for (const QString& picid : found)
+                    rows.append({u, picid, ++runningCurrent});
+                strip(double(p) / pages, reading, true);
+            }
+        } else {
+            IndexEntry codes;
+            codes.arch = req.arch;
+            codes.zespol = req.zespol;
+            codes.seria = req.seria;
+            codes.jedn = unit.code;
+            int running = 0;
+            // The page number comes from the page itself; it must grow, or a pager that names
+            // the page it is on would be read for ever.
+            for (int page = 1;;) {
+                const QString html = PostOldPortalPage(OldPortalListPath(codes, page));
+                const QStringList ids = GetImgList(html, login.regexIDs);
+                if (ids.isEmpty()) {
+                    strip(0, noScans, false);
+                    break;
+                }
+                for (const QString& id : ids)
+                    rows.append({u, id, ++running});
+                strip(std::min(1.0, double(page) / GetImgsTotal(html)), reading, true);
+                const int next = PortalNumber(OldPortalNextPage(html));
+                if (next <= page) break;
+                page = next;
+            }
+        }
+    }
+    strip(1, QStringLiteral("Pobrano informacje o jednostkach"), false);
+    if (rows.isEmpty()) return true;
+    const bool wasEmpty = table.isEmpty();
+    const QString now = LastModNow();
+    for (int i = 0; i < rows.size(); ++i) {
+        const ScanRow& r = rows.at(i);
+        const UnitRow& unit = req.units.at(r.unit);
+        IndexEntry e;
+        e.arch = req.arch;
+        e.zespol = req.zespol;
+        e.seria = req.seria;
+        e.jedn = unit.code;
+        e.unit_szwa_id = unit.portalId;
+        e.picid = r.picid;
+        e.picnum = qint16(r.picnum);
+        e.user_id = login.user;
+        e.changed = true;
+        e.lastmod = now;
+        e.scan_file = PortalScanFileName(r.picnum);
+        e.unit_key = MakeUnitKey(e.arch, e.zespol, e.seria, e.jedn);
+        e.merge = 0;
+        e.wpisnum = 1;
+        e.age_prim_type = -1;
+        e.age_sec_type = -1;
+        if (i == 0 && wasEmpty) {
+            e.year = unit.year;
+            e.datatype = unit.datatype;
+        }
+        table.append(e);
+    }
+    SaveIndexData(table, QStringLiteral("Dane"));
+    return true;
+}
+
+QString DownloadSummary(int downloaded, int failed) {
+    QString text = downloaded == 0 ? QStringLiteral("Gotowe")
+                                   : QStringLiteral("Pobrano skany: ") + QString::number(downloaded);
+    if (failed > 0)
+        text += QStringLiteral(" - nie pobrano: ") + QString::number(failed) +
+                QStringLiteral(" (szczegóły w ") + QString::fromLatin1(kLogFileName) + QLatin1Char(')');
+    return text;
+}
+
+void RunDownloadLoop(const EntryTable& copy, const bool& downloading, LoadPicsProgress& progress,
+                     const DownloadLoopUi& ui) {
+    int downloaded = 0, failed = 0;
+    const int last = copy.size() - 1;
+    for (int i = 0; i < copy.size() && downloading; ++i) {
+        const IndexEntry& e = copy.at(i);
+        if (!e.local_dir.isEmpty()) continue;
+        progress.scan = e;
+        progress.anyHandled = true;
+        progress.inScan = true;
+        const QString rel = QStringLiteral("Skany/") + e.unit_key + QLatin1Char('/') + e.scan_file;
+        if (!SafeName(e.unit_key) || !SafeName(e.scan_file)) {
+            // A name from a damaged or foreign index file must not lead outside "Skany".
+            ++failed;
+            LogWrite(QStringLiteral("Nie zapisano skanu ") + rel);
+            continue;
+        }
+        if (FileExists(rel)) continue;
+        if (ui.status)
+            ui.status(last > 0 ? double(i) / last : 0, QStringLiteral("Pobieranie obrazów.. "), true);
+        const QByteArray bytes = e.unit_szwa_id.isEmpty() ? DownloadOldPortalImage(PortalImagePath(e))
+                                                          : DownloadPortalImage(PortalImagePath(e));
+        bool saved = false;
+        if (LastRequestResult()) {
+            // Written beside and renamed, so that an interrupted write never leaves a scan that
+            // the next resume would take for complete.
+            QDir().mkpath(QStringLiteral("Skany/") + e.unit_key);
+            QFile f(rel + QStringLiteral(".part"));
+            if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush()) {
+                f.close();
+                QFile::remove(rel);
+                saved = QFile::rename(f.fileName(), rel);
+            }
+            if (!saved) QFile::remove(f.fileName());
+        }
+        if (saved) {
+            ++downloaded;
+            if (ui.scanSaved) ui.scanSaved();
+        } else {
+            ++failed;
+            LogWrite(QStringLiteral("Nie zapisano skanu ") + rel);
+        }
+        progress.inScan = false;
+    }
+    progress.inScan = false;
+    if (ui.status) ui.status(1, DownloadSummary(downloaded, failed), false);
+}
+
+} // namespace mero

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/LoadPics.h"
+#include "model/EntryTable.h"
+#include "net/CatalogueAnswer.h"
+
+#include <QString>
+#include <functional>
+
+namespace mero {
+
+struct LoginValues;
+
+// What "Pobierz" downloads: the chosen series and its selected units in list order.
+struct DownloadRequest {
+    QString arch;
+    QString zespol;
+    QString seria;
+    QList<UnitRow> units;
+    bool removeOld = false; // "Usuń wcześniej pobraną jednostkę (jeśli takie istnieją)"
+};
+
+// A code from the server becomes part of folder and file names; one holding "..", a colon or
+// a control character is refused (so no answer can reach outside the program's folders). Gives
+// the message for the user, empty when the codes are fine.
+QString UnsafeUnitCodeMessage(const QString& arch, const QString& zespol, const QString& seria,
+                              const QString& jedn);
+
+// Builds the entry table of the chosen units: each from its index file when that holds
+// records, else from the portal's pages (scan rows numbered as they are found), and saves the
+// new index files. `strip` shows progress (fraction, text, with percentage). False when the
+// whole step ended after the message "Błąd pobierania skanów" (a unit of the current portal
+// without pages or scans); the table then holds what was gathered before.
+bool DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRequest& request,
+                   const std::function<void(double, const QString&, bool)>& strip);
+
+// The download loop: for every entry of the table copy, while `downloading` stays set, a scan
+// file that is missing in "Skany/" + unit_key is fetched from its portal and written. `status`
+// shows the status bar's progress (fraction, text, busy); `scanSaved` runs after each written
+// file (the scan list refreshes). Failures are counted and logged.
+struct DownloadLoopUi {
+    std::function<void(double fraction, const QString& text, bool busy)> status;
+    std::function<void()> scanSaved;
+};
+void RunDownloadLoop(const EntryTable& copy, const bool& downloading, LoadPicsProgress& progress,
+                     const DownloadLoopUi& ui);
+
+// "Gotowe" or "Pobrano skany: " + n, and " - nie pobrano: " + failed + " (szczegóły w mero_http.log)".
+QString DownloadSummary(int downloaded, int failed);
+
+} // namespace mero
