@@ -133,7 +133,7 @@ TEST_F(MainWindow, MenusCarryEveryItemWithItsStateAndShortcut) {
         {"mnuToolsSearch", "Szukaj...", false, true, ""},
         {"mnuToolsChars", "Znaki specjalne...", false, true, ""},
         {"mnuToolsDict", "Słownik autouzupełniania...", false, true, ""},
-        {"mnuToolsImage", "Obraz (jasność, kontrast)...", false, true, ""},
+        {"mnuToolsImage", "Obraz (jasność, kontrast)...", true, true, ""},
         {"mnuToolsRotL", "Obróć skan w lewo", true, true, "Ctrl+L"},
         {"mnuToolsRotR", "Obróć skan w prawo", true, true, "Ctrl+R"},
         {"mnuToolsAi", "Odczytaj dane ze skanu (AI)", false, false, "Ctrl+G"},

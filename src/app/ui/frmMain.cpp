@@ -11,6 +11,7 @@
 #include "net/modUpdate.h"
 #include "platform/Process.h"
 #include "viewer/ui/DataDock.h"
+#include "viewer/ui/ImageFxUi.h"
 #include "viewer/ui/MainStatusBar.h"
 #include "viewer/ui/ScanList.h"
 #include "viewer/ui/ScanViewport.h"
@@ -84,6 +85,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildPopupMenu();
     AttachViewer(*this, *viewer_);
+    // The enhancement: its settings, the icon bar on the scan and the dialog "Obraz".
+    AttachImageFx(*this, *viewer_);
     // The data form joined to the viewer; "Połącz z kolejnym" switches the shown entry's merge.
     LinkFormAndViewer(*indexForm(), *viewer_, state_, loadPicsSteps);
     indexForm()->Hooks().setMergeCheck = [this](qint16 merge) {
