@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace mero {
 
@@ -247,6 +248,50 @@ bool SharpenImage(const QImage& src, QImage& dst, int strength, const InputProbe
     });
 }
 
+bool ToneSharpenImage(const QImage& src, QImage& dst, const ToneTable& table, int strength,
+                      const InputProbe& pending) {
+    MatchShape(src, dst);
+    const int w = src.width(), h = src.height();
+    if (src.isNull()) return true;
+    if (w < 3 || h < 3 || strength <= 0) return ApplyToneTable(src, dst, table, pending);
+    const uchar* t = table.data();
+    const auto* s = reinterpret_cast<const quint32*>(src.constBits());
+    auto* d = reinterpret_cast<quint32*>(dst.bits());
+    const int bytes = w * 4;
+    const int st = std::min(strength, 3);
+    // The border rows are toned only.
+    ToneRun(s, d, 0, w, t);
+    ToneRun(s, d, qint64(h - 1) * w, qint64(h) * w, t);
+    return SplitRows(1, h - 1, w, [&](int r0, int r1, std::atomic<bool>& stop, bool ui) {
+        // Three toned rows at a time (y - 1, y, y + 1), so the toned frame never goes through
+        // memory whole; the pixels are those of the tone pass followed by the sharpening.
+        std::vector<quint32> ring(size_t(w) * 3);
+        auto row = [&](int y) { return ring.data() + size_t(y % 3) * size_t(w); };
+        auto tone = [&](int y) {
+            const qint64 first = qint64(y) * w;
+            quint32* out = row(y);
+            for (int x = 0; x < w; ++x)
+                out[x] = TonePixel(s[first + x], t);
+        };
+        tone(r0 - 1);
+        tone(r0);
+        for (int y = r0; y < r1; ++y) {
+            // Asked as often as the two separate passes would ask: every 16th row, and in every
+            // row that holds a pixel counted by 65 536.
+            const qint64 first = qint64(y + 1) * w;
+            const bool due = y % kSharpenRowStep == 0 ||
+                             first / kTonePixelStep != (first + w - 1) / kTonePixelStep ||
+                             first % kTonePixelStep == 0;
+            if (due && (ui ? (pending && pending()) : stop.load(std::memory_order_relaxed))) return false;
+            tone(y + 1);
+            SharpenRowS(st, reinterpret_cast<const uchar*>(row(y - 1)),
+                        reinterpret_cast<const uchar*>(row(y)), reinterpret_cast<const uchar*>(row(y + 1)),
+                        reinterpret_cast<uchar*>(d + qint64(y) * w), bytes);
+        }
+        return true;
+    });
+}
+
 bool ApplyFx(QImage& surface, const FxSettings& s, const FxLevels& levels, bool allowSharpen,
              const InputProbe& pending, FxWork& work) {
     if (surface.width() <= 2 || surface.height() <= 2) return true;
@@ -254,17 +299,16 @@ bool ApplyFx(QImage& surface, const FxSettings& s, const FxLevels& levels, bool 
     const bool sharp = s.sharpen > 0 && allowSharpen;
     if (!tone && !sharp) return true;
     if (!IsPixelArray(surface)) surface = surface.convertToFormat(QImage::Format_RGB32);
-    const QImage* current = &surface;
-    if (tone) {
-        if (!ApplyToneTable(surface, work.tone, MakeToneTable(s, levels), pending)) return false;
-        current = &work.tone;
-    }
-    if (sharp) {
-        if (!SharpenImage(*current, work.sharp, s.sharpen, pending)) return false;
-        surface.swap(work.sharp);
-    } else {
-        surface.swap(work.tone);
-    }
+    QImage& out = sharp ? work.sharp : work.tone;
+    bool finished;
+    if (tone && sharp)
+        finished = ToneSharpenImage(surface, out, MakeToneTable(s, levels), s.sharpen, pending);
+    else if (tone)
+        finished = ApplyToneTable(surface, out, MakeToneTable(s, levels), pending);
+    else
+        finished = SharpenImage(surface, out, s.sharpen, pending);
+    if (!finished) return false;
+    surface.swap(out);
     return true;
 }
 

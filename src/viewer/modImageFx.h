@@ -65,6 +65,11 @@ bool ApplyToneTable(const QImage& src, QImage& dst, const ToneTable& table, cons
 // unsharpened neighbours, clamped to 0..255; the border rows and columns are copied.
 bool SharpenImage(const QImage& src, QImage& dst, int strength, const InputProbe& pending);
 
+// Both at once, row by row: the same pixels as the tone pass followed by the sharpening, without
+// the toned frame in between.
+bool ToneSharpenImage(const QImage& src, QImage& dst, const ToneTable& table, int strength,
+                      const InputProbe& pending);
+
 // Enhances a drawn surface in place: the tone table when brightness, contrast or automatic
 // levels are set, then sharpening when allowed and asked for. Gives false when interrupted, and
 // then the surface is left exactly as it was. Surfaces of 2 pixels or less either way are left

@@ -232,6 +232,27 @@ TEST(ToneTable, PassIsTheSameOnTwoThreadsAndKeepsTheFourthByte) {
     }
 }
 
+TEST(ToneSharpen, RowByRowIsTheTonePassThenTheSharpening) {
+    struct Case {
+        int w, h;
+    } sizes[] = {{3, 3}, {5, 4}, {701, 537}, {1920, 83}};
+    FxSettings s;
+    s.brightness = -22;
+    s.contrast = 45;
+    const ToneTable t = MakeToneTable(s, FxLevels{});
+    for (const Case& c : sizes) {
+        const QImage src = Noise(c.w, c.h, quint32(c.w * 7 + c.h));
+        for (int strength = 1; strength <= 3; ++strength)
+            BothThreadings([&](bool two) {
+                QImage toned, expected, fused;
+                ASSERT_TRUE(ApplyToneTable(src, toned, t, {}));
+                ASSERT_TRUE(SharpenImage(toned, expected, strength, {}));
+                ASSERT_TRUE(ToneSharpenImage(src, fused, t, strength, {}));
+                EXPECT_EQ(fused, expected) << c.w << "x" << c.h << " s" << strength << " threads " << two;
+            });
+    }
+}
+
 TEST(ApplyFx, NothingToDoWithAllAdjustmentsZero) {
     FxSettings s;
     EXPECT_TRUE(s.enabled);
