@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 using namespace mero;
 
@@ -71,11 +74,27 @@ Scene& TheScene() {
 
 // ---- floors: the plainest form of each step -----------------------------------------------
 
+// Qt's drawing may leave the AVX registers' upper halves in use, which slows SSE loops; the
+// floors are measured clean, as the program's own passes run.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void ZeroUpperHalves() {
+    _mm256_zeroupper();
+}
+void CleanVectorState() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) ZeroUpperHalves();
+}
+#else
+void CleanVectorState() {}
+#endif
+
 void FloorCopy(const QImage& src, QImage& dst) {
+    CleanVectorState();
     std::memcpy(dst.bits(), src.constBits(), size_t(src.sizeInBytes()));
 }
 
 void FloorTable(const QImage& src, QImage& dst, const uchar* t) {
+    CleanVectorState();
     const auto* s = reinterpret_cast<const quint32*>(src.constBits());
     auto* d = reinterpret_cast<quint32*>(dst.bits());
     const qint64 n = qint64(src.width()) * src.height();
@@ -87,6 +106,7 @@ void FloorTable(const QImage& src, QImage& dst, const uchar* t) {
 }
 
 void FloorSharpen(const QImage& src, QImage& dst) {
+    CleanVectorState();
     const int w = src.width(), h = src.height();
     const int bytes = w * 4;
     for (int y = 1; y < h - 1; ++y) {

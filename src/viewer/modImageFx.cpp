@@ -10,6 +10,9 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace mero {
 
@@ -32,6 +35,27 @@ constexpr int kMinLevelSpread = 16;
 
 bool IsPixelArray(const QImage& img) {
     return img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void ZeroUpperHalves() {
+    _mm256_zeroupper();
+}
+// Qt's drawing may leave the upper halves of the AVX registers in use; the SSE loops of the
+// passes would then pay for it on every instruction (twice the time of a whole pass here).
+void CleanVectorState() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) ZeroUpperHalves();
+}
+#else
+void CleanVectorState() {}
+#endif
+
+// The input test may run events (and so Qt's drawing) in the middle of a pass.
+bool Ask(const InputProbe& pending) {
+    const bool stop = pending && pending();
+    CleanVectorState();
+    return stop;
 }
 
 void MatchShape(const QImage& src, QImage& dst) {
@@ -196,6 +220,7 @@ ToneTable MakeToneTable(const FxSettings& s, const FxLevels& levels) {
 }
 
 bool ApplyToneTable(const QImage& src, QImage& dst, const ToneTable& table, const InputProbe& pending) {
+    CleanVectorState();
     MatchShape(src, dst);
     if (src.isNull()) return true;
     const int w = src.width();
@@ -210,7 +235,7 @@ bool ApplyToneTable(const QImage& src, QImage& dst, const ToneTable& table, cons
             if (k % kTonePixelStep == 0) {
                 d[k] = TonePixel(s[k], t);
                 ++k;
-                if (ui ? (pending && pending()) : stop.load(std::memory_order_relaxed)) return false;
+                if (ui ? Ask(pending) : stop.load(std::memory_order_relaxed)) return false;
                 continue;
             }
             const qint64 next = std::min(end, (k / kTonePixelStep + 1) * kTonePixelStep);
@@ -222,6 +247,7 @@ bool ApplyToneTable(const QImage& src, QImage& dst, const ToneTable& table, cons
 }
 
 bool SharpenImage(const QImage& src, QImage& dst, int strength, const InputProbe& pending) {
+    CleanVectorState();
     MatchShape(src, dst);
     const int w = src.width(), h = src.height();
     if (src.isNull()) return true;
@@ -239,8 +265,7 @@ bool SharpenImage(const QImage& src, QImage& dst, int strength, const InputProbe
     const int st = std::min(strength, 3);
     return SplitRows(1, h - 1, w, [&](int r0, int r1, std::atomic<bool>& stop, bool ui) {
         for (int y = r0; y < r1; ++y) {
-            if (y % kSharpenRowStep == 0 &&
-                (ui ? (pending && pending()) : stop.load(std::memory_order_relaxed)))
+            if (y % kSharpenRowStep == 0 && (ui ? Ask(pending) : stop.load(std::memory_order_relaxed)))
                 return false;
             SharpenRowS(st, s + (y - 1) * sbpl, s + y * sbpl, s + (y + 1) * sbpl, d + y * dbpl, bytes);
         }
@@ -254,6 +279,7 @@ bool ToneSharpenImage(const QImage& src, QImage& dst, const ToneTable& table, in
     const int w = src.width(), h = src.height();
     if (src.isNull()) return true;
     if (w < 3 || h < 3 || strength <= 0) return ApplyToneTable(src, dst, table, pending);
+    CleanVectorState();
     const uchar* t = table.data();
     const auto* s = reinterpret_cast<const quint32*>(src.constBits());
     auto* d = reinterpret_cast<quint32*>(dst.bits());
@@ -282,7 +308,7 @@ bool ToneSharpenImage(const QImage& src, QImage& dst, const ToneTable& table, in
             const bool due = y % kSharpenRowStep == 0 ||
                              first / kTonePixelStep != (first + w - 1) / kTonePixelStep ||
                              first % kTonePixelStep == 0;
-            if (due && (ui ? (pending && pending()) : stop.load(std::memory_order_relaxed))) return false;
+            if (due && (ui ? Ask(pending) : stop.load(std::memory_order_relaxed))) return false;
             tone(y + 1);
             SharpenRowS(st, reinterpret_cast<const uchar*>(row(y - 1)),
                         reinterpret_cast<const uchar*>(row(y)), reinterpret_cast<const uchar*>(row(y + 1)),
