@@ -375,7 +375,7 @@ TEST_P(PlacementLook, EverySetTidyAndLookedAt) {
     for (int g = 0; g < kFieldGroups; ++g) {
         ShowSet(g);
         ExpectTidy(form, std::string(c.shot) + " set " + std::to_string(g));
-        if (!shots.isEmpty() && (g == GroupB || g == GroupA)) {
+        if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             QTest::qWait(100);
             QScreen* screen = win->screen();

@@ -2,6 +2,7 @@
 
 #include "app/ui/frmMain.h"
 #include "model/SaveHooks.h"
+#include "model/modLog.h"
 #include "viewer/ui/MainStatusBar.h"
 #include "viewer/ui/ToolsPanel.h"
 #include "viewer/ui/Viewer.h"
@@ -42,7 +43,9 @@ void AttachViewer(frmMain& w, Viewer& v) {
     w.hooks.redrawStatusBar = [&v] { v.RefreshStatusBar(); };
     w.hooks.repaintViewer = [&v] { v.RepaintViewer(); };
     w.hooks.resetViewer = [&v] { v.ResetViewer(); };
-    w.hooks.layoutTools = [&v] { v.Tools()->LayoutTools(); };
+    w.hooks.layoutTools = [&v] {
+        Guarded(QStringLiteral("frmMain.LayoutTools"), [&v] { v.Tools()->LayoutTools(); });
+    };
 
     QPointer<MainStatusBar> bar(v.StatusBar());
     SaveHooks save = CurrentSaveHooks();
