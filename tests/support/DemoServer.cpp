@@ -112,6 +112,10 @@ QByteArray DemoServer::Control(const QString& method, const QString& path, const
 }
 
 bool DemoServer::Configure(const QMap<QString, QString>& options) {
+    return ConfigureAt(QStringLiteral("/_demo/config"), options);
+}
+
+bool DemoServer::ConfigureAt(const QString& path, const QMap<QString, QString>& options) {
     // Percent-encode every byte outside the unreserved set: QUrlQuery leaves '+', which a form
     // body reads as a blank (a pattern such as "([0-9]+)" would arrive broken).
     QByteArray body;
@@ -120,8 +124,12 @@ bool DemoServer::Configure(const QMap<QString, QString>& options) {
         body += QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value());
     }
     bool ok = false;
-    Control(QStringLiteral("POST"), QStringLiteral("/_demo/config"), body, &ok);
+    Control(QStringLiteral("POST"), path, body, &ok);
     return ok;
+}
+
+QByteArray DemoServer::Fetch(const QString& path) {
+    return Control(QStringLiteral("GET"), path, {}, nullptr);
 }
 
 QString DemoServer::LastRequest() {

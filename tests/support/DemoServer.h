@@ -41,6 +41,10 @@ public:
     // POST /_demo/config with the given options (names as on the command line, without "--";
     // "reset" = "1" clears every misbehaviour). True when the server took them.
     bool Configure(const QMap<QString, QString>& options);
+    // The same for another control path of the server (such as "/_demo/gemini").
+    bool ConfigureAt(const QString& path, const QMap<QString, QString>& options);
+    // The body of a GET to a control path (such as "/_demo/gemini/last-request").
+    QByteArray Fetch(const QString& path);
     // The method, path and headers of the last request the server answered (not counting
     // control requests).
     QString LastRequest();

@@ -4,6 +4,7 @@
 #include "Certificates.h"
 #include "DemoCatalogue.h"
 #include "DemoState.h"
+#include "GeminiRoutes.h"
 #include "UpdateOffers.h"
 
 #include <httplib.h>
@@ -486,6 +487,7 @@ int main(int argc, char** argv) {
         res.set_content("OK\n", kText);
         std::thread([&server] { server.stop(); }).detach();
     });
+    RegisterGeminiRoutes(server);
     server.Get(".*", Files);
     server.Post(".*", Files);
     server.set_payload_max_length(256u * 1024 * 1024);
