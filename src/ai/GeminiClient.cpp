@@ -31,12 +31,16 @@ QString Status(int status) {
 
 } // namespace
 
-QString GeminiKeyHeader(const QString& key) {
+QString CleanApiKey(const QString& key) {
     QString clean;
     clean.reserve(key.size());
     for (const QChar c : key)
         if (c.unicode() >= 0x20 && c.unicode() != 0x7F) clean += c;
-    return QStringLiteral("x-goog-api-key: ") + clean + kCrLf;
+    return clean;
+}
+
+QString GeminiKeyHeader(const QString& key) {
+    return QStringLiteral("x-goog-api-key: ") + CleanApiKey(key) + kCrLf;
 }
 
 QString GeminiHeaders(const QString& key) {

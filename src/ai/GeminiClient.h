@@ -17,6 +17,8 @@ inline constexpr int kSingleReadAttempts = 3;
 // "Content-Type: application/json; charset=utf-8" CR LF "x-goog-api-key: " + key CR LF. Control
 // characters are taken out of the key, so that no text typed as a key can add a header.
 QString GeminiHeaders(const QString& key);
+// The key without control characters, so that no text typed as a key can add a header.
+QString CleanApiKey(const QString& key);
 // The key's line alone (the model list sends no body).
 QString GeminiKeyHeader(const QString& key);
 // "/v1beta/models/" + model + ":generateContent", the model percent-encoded so that no typed

@@ -5,6 +5,7 @@
 #include "ai/AiPrompt.h"
 #include "ai/AiSchema.h"
 #include "ai/AiSettings.h"
+#include "ai/GeminiAsyncRequest.h"
 #include "ai/GeminiClient.h"
 #include "model/modJson.h"
 #include "net/ServerConfig.h"
@@ -12,7 +13,9 @@
 #include "platform/CodePage.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace mero;
@@ -229,4 +232,62 @@ TEST_F(GeminiServer, ModelListKeepsGeminiModelsThatGenerate) {
     EXPECT_TRUE(names.isEmpty());
     EXPECT_EQ(error, QStringLiteral("Serwer Gemini jest przeciążony - spróbuj za chwilę.\r\n"
                                     "The model is overloaded. Please try again later."));
+}
+
+// The batch's request returns at once and is polled until its answer is there; it carries the
+// same key header and path, and can be dropped while it runs.
+TEST_F(GeminiServer, BatchRequestPolledAndDropped) {
+    const int row = DocTypeRow(QStringLiteral("kat_c"));
+    const QByteArray body =
+        BuildRequestBody(BuildPrompt(row, GroupC, true, true), SmallJpeg(), BuildSchema(GroupC, true, true))
+            .toUtf8();
+    const auto waitDone = [](const GeminiAsyncRequest& r) {
+        QElapsedTimer t;
+        t.start();
+        while (!r.IsDone() && t.elapsed() < 20000)
+            QTest::qWait(10);
+        return r.IsDone();
+    };
+    GeminiAsyncRequest request;
+    ASSERT_TRUE(request.Send(body));
+    EXPECT_TRUE(request.IsRunning());
+    ASSERT_TRUE(waitDone(request));
+    EXPECT_EQ(request.Status(), 200);
+    const auto records = JsonGet(ParseJson(ExtractAnswerText(QString::fromUtf8(request.ResponseBody()))),
+                                 QStringLiteral("akty"))
+                             .array();
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->count(), 3);
+    const QString head = LastRequest().section(QStringLiteral("\r\n\r\n"), 0, 0) + QStringLiteral("\r\n");
+    EXPECT_TRUE(head.startsWith(QStringLiteral("POST /v1beta/models/gemini-2.5-flash:generateContent\r\n")));
+    EXPECT_TRUE(
+        head.contains(QStringLiteral("\r\nx-goog-api-key: demo-gemini-key\r\n"), Qt::CaseInsensitive));
+    EXPECT_EQ(head.count(kKey), 1);
+
+    // An error answer comes with its status and body.
+    ASSERT_TRUE(Statuses(QStringLiteral("429")));
+    ASSERT_TRUE(request.Send(body));
+    ASSERT_TRUE(waitDone(request));
+    EXPECT_EQ(request.Status(), 429);
+    EXPECT_EQ(GeminiErrorText(request.ResponseBody(), request.Status(), AiModel()),
+              QStringLiteral("Przekroczony limit zapytań (np. darmowy limit dzienny) - spróbuj później.\r\n"
+                             "You exceeded your current quota, please check your plan and billing details."));
+
+    // A stalled answer is dropped: nothing arrives afterwards.
+    ASSERT_TRUE(server->ConfigureAt(QStringLiteral("/_demo/gemini"),
+                                    {{QStringLiteral("stall-ms"), QStringLiteral("1500")}}));
+    ASSERT_TRUE(request.Send(body));
+    QTest::qWait(200);
+    EXPECT_TRUE(request.IsRunning());
+    request.Abort();
+    EXPECT_TRUE(request.IsDone());
+    QTest::qWait(1800);
+    EXPECT_EQ(request.Status(), 0);
+    EXPECT_TRUE(request.ResponseBody().isEmpty());
+
+    // No address: nothing is sent.
+    qputenv("MERO_GEMINI_SERVER", "https://");
+    EXPECT_FALSE(request.Send(body));
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_FALSE(request.ErrorText().isEmpty());
 }
