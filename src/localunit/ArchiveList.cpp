@@ -2,6 +2,7 @@
 
 #include "localunit/LocalUnitFile.h"
 #include "localunit/modLocalUnit.h"
+#include "model/ArchiveTable.h"
 #include "model/modJson.h"
 #include "model/modLog.h"
 
@@ -57,15 +58,31 @@ int LoadArchiveList(const std::function<QString()>& fetchFromServer, QStringList
         WriteUtf8File(QString::fromLatin1(kArchiveListFile), answer);
         return int(ids.size());
     }
-    if (ReadArchiveListFile(ids, names) > 0)
+    if (ReadArchiveListFile(ids, names) > 0) {
         LogWrite(QStringLiteral("Lista archiwow z pliku ") + QString::fromLatin1(kArchiveListFile) +
                  QStringLiteral(" (serwer niedostepny)"));
+        return int(ids.size());
+    }
+    // Neither the server nor a saved copy: the archives built into the program, so that a
+    // user without a server can still describe their own scans.
+    BuiltInArchiveList(ids, names);
+    LogWrite(QStringLiteral("Lista archiwow wbudowana w program (serwer niedostepny, brak pliku ") +
+             QString::fromLatin1(kArchiveListFile) + QLatin1Char(')'));
     return int(ids.size());
+}
+
+void BuiltInArchiveList(QStringList& ids, QStringList& names) {
+    ids.clear();
+    names.clear();
+    for (const ArchiveRow& row : BuiltInArchives()) {
+        ids.append(row.code);
+        names.append(row.name);
+    }
 }
 
 QString ArchiveNames::nameOf(const QString& id) {
     if (!loaded_) {
-        ReadArchiveListFile(ids_, names_);
+        if (ReadArchiveListFile(ids_, names_) == 0) BuiltInArchiveList(ids_, names_);
         loaded_ = true;
     }
     const qsizetype i = ids_.indexOf(id);

@@ -7,6 +7,7 @@
 #include "localunit/LocalUnitFile.h"
 #include "localunit/SavedUnits.h"
 #include "localunit/modLocalUnit.h"
+#include "model/ArchiveTable.h"
 #include "model/modLog.h"
 
 #include <QDir>
@@ -53,12 +54,54 @@ TEST(ArchiveList, ParsesObjectsWithAnIdentifier) {
     }
 }
 
+TEST(ArchiveList, BuiltInTableHoldsTheEightyArchivesInTheirOrder) {
+    const QList<ArchiveRow>& rows = BuiltInArchives();
+    ASSERT_EQ(rows.size(), 80);
+    struct Case {
+        int row;
+        const char* code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, "1", "Archiwum Główne Akt Dawnych"},
+        {3, "4", "Archiwum Państwowe w Białymstoku"},
+        {23, "36", "Archiwum Państwowe w Lublinie. Oddział w Chełmie"},
+        {26, "39", "Archiwum Państwowe w Łodzi"},
+        {35, "53", "Archiwum Państwowe w Poznaniu"},
+        {48, "72", "Archiwum Państwowe w Warszawie"},
+        {58, "93", "Archiwum Państwowe w Gdańsku Oddział w Gdyni"},
+        {62, "347", "Archiwum Komisji Krajowej NSZZ Solidarność"},
+        {79, "804", "Archiwum Muzeum Zamoyskich w Kozłówce"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rows[c.row].code, QString::fromUtf8(c.code)) << c.row;
+        EXPECT_EQ(rows[c.row].name, QString::fromUtf8(c.name)) << c.row;
+        EXPECT_EQ(BuiltInArchiveIndex(QString::fromUtf8(c.code)), c.row) << c.code;
+    }
+    // Numbers rise through the table, each name is a plain trimmed text.
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        EXPECT_LT(rows[i - 1].code.toInt(), rows[i].code.toInt()) << i;
+    for (const ArchiveRow& r : rows)
+        EXPECT_EQ(r.name, r.name.trimmed()) << r.code.toStdString();
+    EXPECT_EQ(BuiltInArchiveIndex(QStringLiteral("5")), -1);
+
+    // Without a saved copy, names come from the table.
+    TempProgramFolder folder;
+    ArchiveNames names;
+    EXPECT_EQ(names.nameOf(QStringLiteral("53")), QStringLiteral("Archiwum Państwowe w Poznaniu"));
+}
+
 TEST(ArchiveList, KeepsACopyOfTheServersListAndFallsBackToIt) {
     TempProgramFolder folder;
     QStringList ids, names;
-    // Nothing from the server and no copy.
-    EXPECT_EQ(LoadArchiveList([] { return QString(); }, ids, names), 0);
+    // Nothing from the server and no copy: the built-in archives, said so in the log.
+    EXPECT_EQ(LoadArchiveList([] { return QString(); }, ids, names), 80);
+    EXPECT_EQ(ids.first(), QStringLiteral("1"));
     EXPECT_FALSE(QFile::exists(QStringLiteral("archiwa.json")));
+    EXPECT_TRUE(ReadAll(QString::fromLatin1(kLogFileName))
+                    .contains("Lista archiwow wbudowana w program (serwer niedostepny, brak pliku "
+                              "archiwa.json)\r\n"));
+    QFile::remove(QString::fromLatin1(kLogFileName));
 
     EXPECT_EQ(LoadArchiveList([] { return QString::fromUtf8(kArchives); }, ids, names), 3);
     EXPECT_EQ(ReadAll(QStringLiteral("archiwa.json")), kArchives);

@@ -9,6 +9,7 @@
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/modLocalUnit.h"
 #include "localunit/ui/frmLocalUnit.h"
+#include "model/modLog.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -352,17 +353,19 @@ TEST_F(UnitDialogTest, EditShowsAnArchiveTheListNoLongerHas) {
     EXPECT_EQ(Child<QComboBox>(&dlg, "cmbArch")->currentText(), QStringLiteral("77"));
 }
 
-TEST_F(UnitDialogTest, NoArchiveListNoNewUnit) {
+TEST_F(UnitDialogTest, NoServerAndNoCopyStillMakeANewUnit) {
     QFile::remove(QStringLiteral("archiwa.json"));
     frmLocalUnit dlg(units);
-    dlg.NewUnit();
-    ASSERT_EQ(notifier.calls.size(), 1);
-    EXPECT_EQ(notifier.calls[0].text,
-              QStringLiteral("Nie udało się pobrać listy archiwów z serwera i nie ma jej "
-                             "zapisanej kopii.\r\nSprawdź połączenie z internetem i spróbuj "
-                             "ponownie."));
-    EXPECT_EQ(notifier.calls[0].title, QStringLiteral("Nowa jednostka z katalogu na dysku"));
-    EXPECT_FALSE(dlg.isVisible());
+    ASSERT_TRUE(dlg.PrepareNewUnit());
+    EXPECT_TRUE(notifier.calls.isEmpty());
+    const auto* arch = Child<QComboBox>(&dlg, "cmbArch");
+    ASSERT_EQ(arch->count(), 80);
+    EXPECT_EQ(arch->itemText(0), QStringLiteral("Archiwum Główne Akt Dawnych  (1)"));
+    EXPECT_EQ(arch->itemText(79), QStringLiteral("Archiwum Muzeum Zamoyskich w Kozłówce  (804)"));
+    EXPECT_TRUE(ReadAll(QString::fromLatin1(kLogFileName))
+                    .contains("Lista archiwow wbudowana w program (serwer niedostepny, brak pliku "
+                              "archiwa.json)\r\n"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("archiwa.json"))); // only the server's list is kept
 }
 
 TEST_F(UnitDialogTest, ShownModallyAndCancelled) {
