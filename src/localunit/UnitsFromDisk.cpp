@@ -11,7 +11,12 @@
 namespace mero {
 
 UnitsFromDisk::UnitsFromDisk(IndexState& state) : state_(state) {
-    fetchArchiveList = [] { return Utf8FromByteText(ServerGet(QStringLiteral("mero/archiwa.php"))); };
+    fetchArchiveList = [] {
+        // Without a server address there is nothing to ask: the saved or built-in list serves,
+        // and a user who indexes only their own scans is not told about servers.
+        if (!ServerFor(ServerRole::Indexing).isValid()) return QString();
+        return Utf8FromByteText(ServerGet(QStringLiteral("mero/archiwa.php")));
+    };
 }
 
 int UnitsFromDisk::LoadArchiveList(QStringList& ids, QStringList& names) const {

@@ -69,14 +69,68 @@ static QString Section() {
     return QString::fromLatin1(kServerSection);
 }
 
+// Addresses a packager built in (CMake cache variables MERO_DEFAULT_*_SERVER).
+#ifndef MERO_DEFAULT_INDEX_SERVER
+#define MERO_DEFAULT_INDEX_SERVER ""
+#endif
+#ifndef MERO_DEFAULT_PORTAL_SERVER
+#define MERO_DEFAULT_PORTAL_SERVER ""
+#endif
+#ifndef MERO_DEFAULT_PORTAL_IMAGE_SERVER
+#define MERO_DEFAULT_PORTAL_IMAGE_SERVER ""
+#endif
+#ifndef MERO_DEFAULT_OLD_PORTAL_SERVER
+#define MERO_DEFAULT_OLD_PORTAL_SERVER ""
+#endif
+#ifndef MERO_DEFAULT_GEMINI_SERVER
+#define MERO_DEFAULT_GEMINI_SERVER "https://generativelanguage.googleapis.com"
+#endif
+
+QString BuiltInServer(ServerRole role) {
+    switch (role) {
+    case ServerRole::Indexing:
+        return QStringLiteral(MERO_DEFAULT_INDEX_SERVER);
+    case ServerRole::Portal:
+        return QStringLiteral(MERO_DEFAULT_PORTAL_SERVER);
+    case ServerRole::PortalImages:
+        return QStringLiteral(MERO_DEFAULT_PORTAL_IMAGE_SERVER);
+    case ServerRole::OldPortal:
+        return QStringLiteral(MERO_DEFAULT_OLD_PORTAL_SERVER);
+    case ServerRole::Gemini:
+        return QStringLiteral(MERO_DEFAULT_GEMINI_SERVER);
+    }
+    return {};
+}
+
 ServerAddress ServerFor(ServerRole role) {
     const QString env = qEnvironmentVariable(ServerEnvVar(role).toLatin1().constData());
     if (!env.trimmed().isEmpty()) return ServerAddress::Parse(env);
     const QString stored = GetSetting(Section(), ServerSettingKey(role));
     if (!stored.trimmed().isEmpty()) return ServerAddress::Parse(stored);
-    if (role == ServerRole::Gemini)
-        return ServerAddress::Parse(QStringLiteral("https://generativelanguage.googleapis.com"));
-    return ServerAddress::Parse(QString());
+    return ServerAddress::Parse(BuiltInServer(role));
+}
+
+QString ServerRoleName(ServerRole role) {
+    switch (role) {
+    case ServerRole::Indexing:
+        return QStringLiteral("serwera MERO");
+    case ServerRole::Portal:
+        return QStringLiteral("portalu ze skanami");
+    case ServerRole::PortalImages:
+        return QStringLiteral("serwera obrazów portalu");
+    case ServerRole::OldPortal:
+        return QStringLiteral("starego portalu");
+    case ServerRole::Gemini:
+        return QStringLiteral("serwera Gemini");
+    }
+    return {};
+}
+
+QString MissingServerMessage(ServerRole role) {
+    return QStringLiteral("Nie ustawiono adresu ") + ServerRoleName(role) + QStringLiteral(".\r\n") +
+           QStringLiteral("Wpisz go w ustawieniach programu: sekcja „Serwery”, klucz „") +
+           ServerSettingKey(role) + QStringLiteral("”, na przykład https://nazwa.serwera.pl (ustawienia: ") +
+           SettingsLocation() + QStringLiteral(").");
 }
 
 void SetServerSetting(ServerRole role, const QString& text) {

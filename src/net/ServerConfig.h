@@ -33,8 +33,15 @@ inline constexpr const char* kServerSection = "Serwery";
 QString ServerSettingKey(ServerRole role);
 QString ServerEnvVar(ServerRole role);
 // The address in force: the environment variable when set, else the setting, else the
-// built-in default (only the Gemini API has one; the others are configured by the user).
+// address built in (the Gemini API's public host; the others only when a packager set them,
+// see the CMake cache variables MERO_DEFAULT_*_SERVER).
 ServerAddress ServerFor(ServerRole role);
+// The built-in address of a party as text; empty when there is none.
+QString BuiltInServer(ServerRole role);
+// "serwera MERO", "portalu ze skanami"...: the party as the messages name it.
+QString ServerRoleName(ServerRole role);
+// What the user is told when a party has no address: the setting to fill in, and where.
+QString MissingServerMessage(ServerRole role);
 // Writes the setting (an empty text removes it).
 void SetServerSetting(ServerRole role, const QString& text);
 

@@ -1,5 +1,6 @@
 #include "net/WinInetModule.h"
 
+#include "model/Notifier.h"
 #include "model/modLog.h"
 #include "net/modBusy.h"
 #include "platform/CodePage.h"
@@ -16,6 +17,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStringDecoder>
@@ -269,11 +271,17 @@ QString ErrorDescription(int code) {
     }
 }
 
-// Qt reports an answer with a status of 400 or more as an error of the content or server
-// group; that is an answer, not a failed exchange.
-bool IsAnswerError(QNetworkReply::NetworkError e) {
+// Qt reports an answer with a status of 400 or more as an error: of the content or server
+// group for most statuses, a protocol error for 400 and 418, a proxy error for 407. Each is
+// an answer the server gave, with its status and body, not a failed exchange; a protocol
+// failure while the body was read, a closed connection or a time-out stays a failure.
+bool IsAnswerError(QNetworkReply::NetworkError e, int status) {
     const int n = int(e);
-    return n == 0 || (n >= 201 && n <= 299) || (n >= 401 && n <= 499);
+    if (n == 0) return true;
+    if (status < 400) return false;
+    if ((n >= 201 && n <= 299) || (n >= 401 && n <= 499)) return true;
+    return e == QNetworkReply::ProtocolInvalidOperationError ||
+           (status == 407 && e == QNetworkReply::ProxyAuthenticationRequiredError);
 }
 
 // The system's proxy settings, as the platform's own HTTP stack uses them; loopback
@@ -303,6 +311,35 @@ bool RequestTo(const QString& label, const ServerAddress& server, const QString&
     return HttpRequest(label, server.host, server.port, server.secure(), method, path,
                        QStringLiteral("HTTP/1.1"), headers, body, timeoutMs, imageExpected, attempts, outBody,
                        outLength);
+}
+
+// A party without an address: no request is made. The log says so every time, the user once
+// per run and party (the scan download would otherwise ask once per scan).
+bool ReportMissingServer(const QString& label, ServerRole role, const QString& path) {
+    LogWrite(QStringLiteral("  ") + label + QStringLiteral(": brak adresu ") + ServerRoleName(role) +
+             QStringLiteral(" (ustawienie Serwery/") + ServerSettingKey(role) + QStringLiteral(") - ") +
+             path);
+    static QSet<int> told;
+    if (!told.contains(int(role))) {
+        told.insert(int(role));
+        Notify(MissingServerMessage(role), QStringLiteral("Serwery"), Notifier::Icon::Warning);
+    }
+    g_lastStatus = 0;
+    return false;
+}
+
+// The request to one of the program's parties, when it has an address.
+bool RequestToParty(const QString& label, ServerRole role, const QString& method, const QString& path,
+                    const QString& headers, const RequestBody& body, int timeoutMs, bool imageExpected,
+                    int attempts, QByteArray& outBody, qint64& outLength) {
+    const ServerAddress server = ServerFor(role);
+    if (!server.isValid()) {
+        outBody.clear();
+        outLength = 0;
+        return ReportMissingServer(label, role, path);
+    }
+    return RequestTo(label, server, method, path, headers, body, timeoutMs, imageExpected, attempts, outBody,
+                     outLength);
 }
 
 } // namespace
@@ -483,7 +520,7 @@ bool WinInetSend(const QString& host, int port, bool secure, const QString& meth
     }
     outBody = r.body;
     outLength = r.body.size();
-    if (r.timedOut || !r.gotStatus || !IsAnswerError(r.error)) {
+    if (r.timedOut || !r.gotStatus || !IsAnswerError(r.error, r.status)) {
         const QString step =
             r.gotStatus ? QStringLiteral("InternetReadFile") : QStringLiteral("HttpSendRequest");
         error = step + QStringLiteral(": ") + WinInetErrorText(ErrorCode(r));
@@ -510,7 +547,7 @@ bool WinHttpSend(const QString& host, int port, bool secure, const QString& meth
         error = QStringLiteral("WinHTTP: przekroczony czas oczekiwania");
         return false;
     }
-    if (!r.gotStatus || !IsAnswerError(r.error)) {
+    if (!r.gotStatus || !IsAnswerError(r.error, r.status)) {
         const int code = ErrorCode(r);
         error = QStringLiteral("WinHTTP: ") + ErrorDescription(code) + QStringLiteral(" (0x") +
                 QString::number(0x80070000u | unsigned(code), 16).toUpper() + QLatin1Char(')');
@@ -628,16 +665,16 @@ QString ServerLogin(const QString& body) {
     QByteArray out;
     qint64 len = 0;
     g_lastResult =
-        RequestTo(QStringLiteral("Logowanie"), ServerFor(ServerRole::Indexing), QStringLiteral("POST"),
-                  QStringLiteral("mero/login.php"), FormHeaders(), body, 40000, false, 2, out, len);
+        RequestToParty(QStringLiteral("Logowanie"), ServerRole::Indexing, QStringLiteral("POST"),
+                       QStringLiteral("mero/login.php"), FormHeaders(), body, 40000, false, 2, out, len);
     return BytesToText(out, len, len);
 }
 
 QString ServerGet(const QString& path) {
     QByteArray out;
     qint64 len = 0;
-    g_lastResult = RequestTo(QStringLiteral("MERO"), ServerFor(ServerRole::Indexing), QStringLiteral("GET"),
-                             path, QString(), RequestBody(), 20000, false, 2, out, len);
+    g_lastResult = RequestToParty(QStringLiteral("MERO"), ServerRole::Indexing, QStringLiteral("GET"), path,
+                                  QString(), RequestBody(), 20000, false, 2, out, len);
     return g_lastResult ? BytesToText(out, len, len) : QString();
 }
 
@@ -649,16 +686,15 @@ QString ServerGetStrict(const QString& path) {
 QString ServerPost(const QString& path, const QString& body) {
     QByteArray out;
     qint64 len = 0;
-    g_lastResult = RequestTo(QStringLiteral("MERO"), ServerFor(ServerRole::Indexing), QStringLiteral("POST"),
-                             path, FormHeaders(), body, 40000, false, 2, out, len);
+    g_lastResult = RequestToParty(QStringLiteral("MERO"), ServerRole::Indexing, QStringLiteral("POST"), path,
+                                  FormHeaders(), body, 40000, false, 2, out, len);
     return g_lastResult ? BytesToText(out, len, len) : QString();
 }
 
 bool DownloadUpdateFile(const QString& path, QByteArray& outBody, qint64& outLength) {
     StrictScope strict;
-    g_lastResult =
-        RequestTo(QStringLiteral("Aktualizacja"), ServerFor(ServerRole::Indexing), QStringLiteral("GET"),
-                  path, QString(), RequestBody(), 60000, false, 2, outBody, outLength);
+    g_lastResult = RequestToParty(QStringLiteral("Aktualizacja"), ServerRole::Indexing, QStringLiteral("GET"),
+                                  path, QString(), RequestBody(), 60000, false, 2, outBody, outLength);
     return g_lastResult;
 }
 
@@ -695,9 +731,9 @@ QString UploadMultipart(const QString& path, const QString& fileName, const Requ
     QByteArray out;
     qint64 len = 0;
     g_lastResult =
-        RequestTo(QStringLiteral("Eksport"), ServerFor(ServerRole::Indexing), QStringLiteral("POST"), path,
-                  QStringLiteral("Content-Type: multipart/form-data; boundary=") + boundary + kCrLf, body,
-                  60000, false, 1, out, len);
+        RequestToParty(QStringLiteral("Eksport"), ServerRole::Indexing, QStringLiteral("POST"), path,
+                       QStringLiteral("Content-Type: multipart/form-data; boundary=") + boundary + kCrLf,
+                       body, 60000, false, 1, out, len);
     return g_lastResult ? BytesToText(out, len, len) : QString();
 }
 
@@ -720,12 +756,30 @@ QByteArray DownloadImage(const ServerAddress& server, const QString& path) {
     return out;
 }
 
+namespace {
+
+QByteArray DownloadImageFrom(ServerRole role, const QString& path) {
+    const ServerAddress server = ServerFor(role);
+    if (server.isValid()) return DownloadImage(server, path);
+    g_lastResult = ReportMissingServer(QStringLiteral("Skan"), role, path);
+    return QByteArray(1, '\0');
+}
+
+QString FetchPageFrom(ServerRole role, const QString& method, const QString& path) {
+    const ServerAddress server = ServerFor(role);
+    if (server.isValid()) return FetchPage(server, method, path);
+    g_lastResult = ReportMissingServer(QStringLiteral("Strona"), role, path);
+    return {};
+}
+
+} // namespace
+
 QByteArray DownloadPortalImage(const QString& path) {
-    return DownloadImage(ServerFor(ServerRole::PortalImages), path);
+    return DownloadImageFrom(ServerRole::PortalImages, path);
 }
 
 QByteArray DownloadOldPortalImage(const QString& path) {
-    return DownloadImage(ServerFor(ServerRole::OldPortal), path);
+    return DownloadImageFrom(ServerRole::OldPortal, path);
 }
 
 QString FetchPage(const ServerAddress& server, const QString& method, const QString& path) {
@@ -737,11 +791,11 @@ QString FetchPage(const ServerAddress& server, const QString& method, const QStr
 }
 
 QString GetPortalPage(const QString& path) {
-    return FetchPage(ServerFor(ServerRole::Portal), QStringLiteral("GET"), path);
+    return FetchPageFrom(ServerRole::Portal, QStringLiteral("GET"), path);
 }
 
 QString PostOldPortalPage(const QString& path) {
-    return FetchPage(ServerFor(ServerRole::OldPortal), QStringLiteral("POST"), path);
+    return FetchPageFrom(ServerRole::OldPortal, QStringLiteral("POST"), path);
 }
 
 } // namespace mero

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include <QDir>
 #include <QSettings>
 #include <cmath>
 #include <limits>
@@ -29,6 +30,14 @@ QSettings& Store() {
     static QSettings store(QStringLiteral("MERO"), QStringLiteral("MERO"));
     return store;
 }
+
+} // namespace
+
+QString SettingsLocation() {
+    return QDir::toNativeSeparators(Store().fileName());
+}
+
+namespace {
 
 QString Path(const QString& section, const QString& key) {
     return section + QLatin1Char('/') + key;

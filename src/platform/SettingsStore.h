@@ -9,6 +9,8 @@ namespace mero {
 
 // The default of a key; empty for keys without one. Every key of section "JednostkiJezyk"
 // (one per unit key) defaults to "?".
+// Where the settings are kept, as the user would look for it (a file, or a registry key).
+QString SettingsLocation();
 QString SettingDefault(const QString& section, const QString& key);
 
 QString GetSetting(const QString& section, const QString& key);

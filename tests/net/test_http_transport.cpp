@@ -2,6 +2,7 @@
 // time-outs, certificates and the request log.
 #include "DemoServer.h"
 #include "NetTestLog.h"
+#include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "net/WinInetModule.h"
 #include "net/modBusy.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -238,6 +240,92 @@ TEST_F(HttpTransport, StatusSequenceRetriedUntilAccepted) {
     EXPECT_EQ(ServerGet(QStringLiteral("mero/archiwa.php")), QString());
     EXPECT_FALSE(LastRequestResult());
     EXPECT_EQ(LastHttpStatus(), 502);
+}
+
+TEST_F(HttpTransport, EveryStatusReachesTheCallerAndTheLogOnBothExchanges) {
+    for (const bool busy : {false, true}) {
+        for (const int status : {400, 401, 403, 404, 429, 500}) {
+            SCOPED_TRACE(testing::Message() << "status " << status << (busy ? " polling" : " blocking"));
+            QFile::remove(QString::fromLatin1(kLogFileName));
+            ASSERT_TRUE(server->Configure({{QStringLiteral("statuses"), QString::number(status)}}));
+            std::unique_ptr<BusyScope> scope(busy ? new BusyScope : nullptr);
+            QByteArray body;
+            EXPECT_FALSE(
+                Request(QStringLiteral("GET"), QStringLiteral("mero/archiwa.php"), 5000, false, 1, body));
+            const QByteArray page = "<html><body><h1>" + QByteArray::number(status) + "</h1></body></html>";
+            EXPECT_EQ(LastHttpStatus(), status);
+            EXPECT_EQ(body, page);
+            const QStringList lines = LogLines();
+            ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+            EXPECT_TRUE(
+                QRegularExpression(
+                    QStringLiteral("^  <- HTTP %1, %2 B, text/html, \\d+ ms$").arg(status).arg(page.size()))
+                    .match(lines[1])
+                    .hasMatch())
+                << lines[1].toStdString();
+            EXPECT_EQ(lines[2], QStringLiteral("  <- ODRZUCONE: status HTTP %1").arg(status));
+            EXPECT_TRUE(lines[3].startsWith(QStringLiteral("     nagłówki: ")));
+            EXPECT_TRUE(lines[3].contains(QStringLiteral("Content-Type: text/html")))
+                << lines[3].toStdString();
+            EXPECT_EQ(lines[4], QStringLiteral("     treść: ") + QString::fromLatin1(page));
+            EXPECT_EQ(lines[5], QStringLiteral("  Test: NIEPOWODZENIE - https://127.0.0.1/mero/archiwa.php"));
+        }
+    }
+}
+
+TEST_F(HttpTransport, APartyWithoutAddressIsNamedAndNotAsked) {
+    RecordingNotifier notifier;
+    const QString before = server->LastRequest();
+    struct Case {
+        ServerRole role;
+        std::function<void()> request;
+        QString logLine;
+    };
+    const QList<Case> cases = {
+        {ServerRole::Indexing, [] { EXPECT_EQ(ServerGet(QStringLiteral("mero/archiwa.php")), QString()); },
+         QStringLiteral(
+             "  MERO: brak adresu serwera MERO (ustawienie Serwery/SerwerMERO) - mero/archiwa.php")},
+        {ServerRole::Indexing, [] { EXPECT_EQ(ServerLogin(QStringLiteral("user=a&pass=b")), QString()); },
+         QStringLiteral(
+             "  Logowanie: brak adresu serwera MERO (ustawienie Serwery/SerwerMERO) - mero/login.php")},
+        {ServerRole::Portal, [] { EXPECT_EQ(GetPortalPage(QStringLiteral("jednostka/1")), QString()); },
+         QStringLiteral(
+             "  Strona: brak adresu portalu ze skanami (ustawienie Serwery/Portal) - jednostka/1")},
+        {ServerRole::PortalImages,
+         [] { EXPECT_EQ(DownloadPortalImage(QStringLiteral("obraz/1.jpg")), QByteArray(1, '\0')); },
+         QStringLiteral(
+             "  Skan: brak adresu serwera obrazów portalu (ustawienie Serwery/PortalObrazy) - obraz/1.jpg")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray var = ServerEnvVar(c.role).toLatin1();
+        const QByteArray saved = qgetenv(var.constData());
+        qunsetenv(var.constData());
+        SetServerSetting(c.role, QString());
+        EXPECT_FALSE(ServerFor(c.role).isValid());
+        c.request();
+        EXPECT_FALSE(LastRequestResult());
+        EXPECT_EQ(LastHttpStatus(), 0);
+        qputenv(var.constData(), saved);
+        EXPECT_EQ(CountLines(LogLines(), c.logLine), 1) << c.logLine.toStdString();
+    }
+    // Nothing reached the server, and nothing was tried.
+    EXPECT_EQ(server->LastRequest(), before);
+    EXPECT_EQ(CountLines(LogLines(), QStringLiteral("MERO [")), 0);
+    // The user is told once per party, with the setting to fill in.
+    ASSERT_EQ(notifier.calls.size(), 3);
+    EXPECT_EQ(notifier.calls[0].title, QStringLiteral("Serwery"));
+    EXPECT_TRUE(notifier.calls[0].text.startsWith(
+        QStringLiteral("Nie ustawiono adresu serwera MERO.\r\nWpisz go w ustawieniach programu: sekcja "
+                       "„Serwery”, klucz „SerwerMERO”")))
+        << notifier.calls[0].text.toStdString();
+    EXPECT_TRUE(notifier.calls[1].text.contains(QStringLiteral("klucz „Portal”")));
+
+    // The Gemini API has a built-in address: Google's public host.
+    const QByteArray gemini = qgetenv("MERO_GEMINI_SERVER");
+    qunsetenv("MERO_GEMINI_SERVER");
+    EXPECT_EQ(ServerFor(ServerRole::Gemini).ToText(),
+              QStringLiteral("https://generativelanguage.googleapis.com"));
+    qputenv("MERO_GEMINI_SERVER", gemini);
 }
 
 TEST_F(HttpTransport, StalledExchangeEndsAtTheTimeout) {
