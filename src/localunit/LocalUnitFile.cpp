@@ -145,7 +145,7 @@ QString JsonValueText(const JsonValue& v) {
     case JsonValue::Kind::Text:
         return v.toString();
     case JsonValue::Kind::Number:
-        return QString::number(v.toNumber(), 'g', QLocale::FloatingPointShortest);
+        return JsonNumberText(v.toNumber());
     case JsonValue::Kind::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:

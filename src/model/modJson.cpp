@@ -1,7 +1,10 @@
 #include "model/modJson.h"
 
 #include <QStringDecoder>
-#include <cstdlib>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace mero {
@@ -173,8 +176,52 @@ private:
                 t += e;
             }
         }
-        // strtod follows the C locale here: the program never changes LC_NUMERIC.
-        return std::strtod(t.c_str(), nullptr);
+        return DecimalValue(t);
+    }
+
+    // The value of a plain JSON number text ("-12.5e3"), read with "." whatever the locale
+    // (the C library's strtod follows LC_NUMERIC, which Qt sets from the user's locale).
+    // Beyond the range of a double: infinity of the sign for a large magnitude, zero for a
+    // small one.
+    static double DecimalValue(const std::string& t) {
+        const char* first = t.data();
+        const char* last = t.data() + t.size();
+        const bool negative = first != last && *first == '-';
+        if (first != last && (*first == '+' || *first == '-')) ++first;
+        double v = 0;
+        const auto res = std::from_chars(first, last, v, std::chars_format::general);
+        if (res.ec == std::errc::result_out_of_range)
+            v = DecimalExponent(first, last) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -v : v;
+    }
+
+    // Where the first significant digit stands: 1 for "1.5", 0 for "0.5", -2 for "0.005",
+    // with an exponent added. Only its sign is used, to tell overflow from underflow.
+    static long long DecimalExponent(const char* p, const char* end) {
+        long long place = 0;
+        bool seenDigit = false, afterPoint = false;
+        for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+            if (*p == '.') {
+                afterPoint = true;
+            } else if (!seenDigit && *p == '0') {
+                if (afterPoint) --place;
+            } else if (!seenDigit) {
+                seenDigit = true;
+                if (!afterPoint) ++place;
+            } else if (!afterPoint) {
+                ++place;
+            }
+        }
+        if (p != end) {
+            long long e = 0;
+            const char* q = p + 1;
+            const bool neg = q != end && *q == '-';
+            if (q != end && (*q == '+' || *q == '-')) ++q;
+            for (; q != end && e < 1000000000LL; ++q)
+                e = e * 10 + (*q - '0');
+            place += neg ? -e : e;
+        }
+        return place;
     }
 
     QString string() {
@@ -237,12 +284,20 @@ private:
         }
     }
 
+    // Counts one more open array or object; past the limit the text is refused here
+    // rather than by running out of stack.
+    void enter() {
+        if (++depth_ > kJsonMaxDepth) fail(QStringLiteral("zbyt głębokie zagnieżdżenie"), pos_);
+    }
+
     JsonValue object() {
+        enter();
         ++pos_;
         auto obj = std::make_shared<JsonObject>();
         skipSpace();
         if (peek() == QLatin1Char('}')) {
             ++pos_;
+            --depth_;
             return JsonValue(obj);
         }
         for (;;) {
@@ -260,6 +315,7 @@ private:
             }
             if (peek() == QLatin1Char('}')) {
                 ++pos_;
+                --depth_;
                 return JsonValue(obj);
             }
             fail(QStringLiteral("oczekiwano , albo }"), pos_);
@@ -267,11 +323,13 @@ private:
     }
 
     JsonValue array() {
+        enter();
         ++pos_;
         auto arr = std::make_shared<JsonArray>();
         skipSpace();
         if (peek() == QLatin1Char(']')) {
             ++pos_;
+            --depth_;
             return JsonValue(arr);
         }
         for (;;) {
@@ -283,6 +341,7 @@ private:
             }
             if (peek() == QLatin1Char(']')) {
                 ++pos_;
+                --depth_;
                 return JsonValue(arr);
             }
             fail(QStringLiteral("oczekiwano , albo ]"), pos_);
@@ -292,12 +351,21 @@ private:
     const QString& s_;
     const qsizetype n_;
     qsizetype pos_ = 0;
+    int depth_ = 0;
 };
 
 } // namespace
 
 JsonValue ParseJson(const QString& text) {
     return Reader(text).document();
+}
+
+QString JsonNumberText(double value) {
+    // Shortest text that reads back as the same double, in fixed notation.
+    std::array<char, 400> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
+    if (res.ec != std::errc()) return QStringLiteral("0");
+    return QString::fromLatin1(buf.data(), res.ptr - buf.data());
 }
 
 QString JsonTextFromUtf8(const QByteArray& bytes) {

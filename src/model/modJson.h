@@ -104,9 +104,17 @@ public:
     int position;
 };
 
+// Arrays and objects nested deeper than this are refused with the detail "zbyt głębokie
+// zagnieżdżenie"; no file or answer the program reads comes near it.
+inline constexpr int kJsonMaxDepth = 512;
+
 // Reads JSON text into a value; throws JsonParseError. A leading U+FEFF is skipped (it still
-// counts as a character in positions).
+// counts as a character in positions). Numbers are read with "." whatever the locale.
 JsonValue ParseJson(const QString& text);
+
+// A number as the shortest plain decimal text that reads back as the same value ("0.00005",
+// never "5e-05"), with "." whatever the locale; "inf", "-inf" or "nan" for those values.
+QString JsonNumberText(double value);
 
 // UTF-8 bytes as text for ParseJson. A byte-order mark is kept as U+FEFF (QString::fromUtf8
 // drops it), so error positions count it as the reader's convention wants.

@@ -111,6 +111,44 @@ TEST_F(UnitFileTest, ReadsBackWhatWasWritten) {
     EXPECT_EQ(unit, want);
 }
 
+TEST_F(UnitFileTest, DecimalCoordinatesSurviveOpeningAndSaving) {
+    struct Case {
+        const char* latitude;
+        const char* longitude;
+        const char* latitudeWritten;
+        const char* longitudeWritten;
+    };
+    const Case cases[] = {
+        {"52.406400", "16.925200", "52.4064", "16.9252"},
+        {"-0.00005", "5e-05", "-0.00005", "0.00005"},
+        {"1.5E+1", "-179.999999", "15", "-179.999999"},
+    };
+    const QString scans = MakeScanFolder(folder.file(QStringLiteral("skany")), {"skan1.jpg", "skan2.jpg"});
+    for (const Case& c : cases) {
+        QByteArray bytes = Fixture();
+        bytes.replace("\"latitude\": 52.406400", QByteArray("\"latitude\": ") + c.latitude);
+        bytes.replace("\"longitude\": 16.925200", QByteArray("\"longitude\": ") + c.longitude);
+        WriteUnitFile(SmallUnit().id, bytes, scans);
+        LocalUnits opened;
+        QList<IndexEntry> read;
+        ASSERT_GT(LoadLocalUnit(SmallUnit().id, opened, read), 0) << c.latitude;
+        LocalUnit unit;
+        ASSERT_TRUE(opened.FindLocalUnit(SmallUnit().id, unit));
+        EXPECT_EQ(unit.latitude, QString::fromLatin1(c.latitudeWritten));
+        EXPECT_EQ(unit.longitude, QString::fromLatin1(c.longitudeWritten));
+        EntryTable table;
+        for (const IndexEntry& e : read)
+            table.append(e);
+        const QString text = LocalUnitFileText(unit, table, QStringLiteral("2026-01-02 03:04:05"));
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("    \"latitude\": %1,\r\n").arg(QLatin1String(c.latitudeWritten))))
+            << c.latitude;
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("    \"longitude\": %1,\r\n").arg(QLatin1String(c.longitudeWritten))))
+            << c.longitude;
+    }
+}
+
 TEST_F(UnitFileTest, NumbersNewFilesAfterTheLargestScanAndCountsMissingOnes) {
     QStringList names;
     QByteArray records;

@@ -3,7 +3,9 @@
 #include "model/modJson.h"
 
 #include <QFile>
+#include <clocale>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace mero;
 
@@ -69,9 +71,29 @@ TEST(Json, NumbersAreReadAsFarAsTheyFormANumber) {
         double value;
     };
     const Case cases[] = {
-        {"0", 0},         {"42", 42}, {"-7", -7}, {"+5", 5},           {"1.5.2", 1.5},
-        {"1-2", 1},       {"-", 0},   {"e5", 0},  {".5", 0.5},         {"1e3", 1000},
-        {"-0.5E+2", -50}, {"2e", 2},  {"3e+", 3}, {"1.25e-2", 0.0125}, {"12345678901234", 12345678901234.0},
+        {"0", 0},
+        {"42", 42},
+        {"-7", -7},
+        {"+5", 5},
+        {"1.5.2", 1.5},
+        {"1-2", 1},
+        {"-", 0},
+        {"e5", 0},
+        {".5", 0.5},
+        {"1e3", 1000},
+        {"-0.5E+2", -50},
+        {"2e", 2},
+        {"3e+", 3},
+        {"1.25e-2", 0.0125},
+        {"12345678901234", 12345678901234.0},
+        {"52.4064", 52.4064},
+        {"-16.9252", -16.9252},
+        {"0.00005", 0.00005},
+        {"5e-05", 0.00005},
+        {"1e999", std::numeric_limits<double>::infinity()},
+        {"-1e999", -std::numeric_limits<double>::infinity()},
+        {"1e-999", 0},
+        {"-0.0000001e-400", 0},
     };
     for (const Case& c : cases) {
         const JsonValue v = ParseJson(QStringLiteral("[%1]").arg(QString::fromUtf8(c.text)));
@@ -80,6 +102,52 @@ TEST(Json, NumbersAreReadAsFarAsTheyFormANumber) {
         EXPECT_TRUE(v.array()->item(1).isNumber());
         EXPECT_DOUBLE_EQ(v.array()->item(1).toNumber(), c.value) << c.text;
     }
+}
+
+TEST(Json, NumbersAreWrittenAsTheShortestPlainDecimal) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {52.4064, "52.4064"},
+        {-16.9252, "-16.9252"},
+        {0.00005, "0.00005"},
+        {1e21, "1000000000000000000000"},
+        {1234567.125, "1234567.125"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {-7, "-7"},
+        {1e-7, "0.0000001"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JsonNumberText(c.value), QString::fromLatin1(c.text)) << c.text;
+        // And it reads back as the same number.
+        EXPECT_EQ(ParseJson(JsonNumberText(c.value)).toNumber(), c.value) << c.text;
+    }
+}
+
+TEST(Json, NestingHasALimitWithAnErrorOfItsOwn) {
+    const QString deepest =
+        QString(kJsonMaxDepth, QLatin1Char('[')) + QString(kJsonMaxDepth, QLatin1Char(']'));
+    EXPECT_EQ(ErrorOf(deepest), QStringLiteral("OK"));
+    struct Case {
+        QString text;
+        int position;
+    };
+    const Case cases[] = {
+        {QString(kJsonMaxDepth + 1, QLatin1Char('[')), kJsonMaxDepth + 1},
+        {QString(35000, QLatin1Char('[')), kJsonMaxDepth + 1},
+        {QStringLiteral("{\"a\":").repeated(kJsonMaxDepth + 1) + QStringLiteral("1"), kJsonMaxDepth * 5 + 1},
+        {QStringLiteral("[{\"a\":").repeated(kJsonMaxDepth), kJsonMaxDepth * 3 + 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.text),
+                  QStringLiteral("Błędny JSON (zbyt głębokie zagnieżdżenie) przy znaku %1").arg(c.position))
+            << c.text.left(12).toStdString();
+    // Depth is counted down again: many shallow arrays side by side are fine.
+    EXPECT_EQ(ErrorOf(QStringLiteral("[") + QStringLiteral("[[]],").repeated(2000) + QStringLiteral("1]")),
+              QStringLiteral("OK"));
 }
 
 TEST(Json, StringEscapes) {
@@ -189,4 +257,12 @@ TEST(Json, FilesWithAndWithoutByteOrderMark) {
     ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
     EXPECT_EQ(ErrorOf(JsonTextFromUtf8(bad.readAll())).toStdString(),
               "Błędny JSON (nieoczekiwany znak) przy znaku 28");
+}
+
+// The second run of this program under the Polish locale must really have a decimal comma in
+// the C library, or it would test nothing the first run does not.
+TEST(Json, ThePolishRunHasTheDecimalComma) {
+    if (qEnvironmentVariable("MERO_EXPECT_LOCALE") != QStringLiteral("pl_PL")) GTEST_SKIP();
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    EXPECT_EQ(ParseJson(QStringLiteral("[52.4064]")).array()->item(1).toNumber(), 52.4064);
 }
