@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -78,8 +79,10 @@ bool InUnitFile(const IndexEntry& e, const IndexEntry& rep, const QString& name)
            HasFileName(e, name);
 }
 
-// The ordinary integer parsing of the reader: surrounding blanks allowed, a decimal value is
-// rounded, anything else is a type mismatch; values outside 16 bits overflow.
+// The ordinary integer parsing of the reader: surrounding white space allowed, a decimal value
+// is rounded half to even, anything else is a type mismatch; values outside 16 bits overflow.
+// "nan", "inf" and their kin name no number: a type mismatch. A value beyond any number
+// ("1e999") overflows; one too small to tell from zero ("1e-999") is 0.
 qint16 ToInt16(QByteArrayView bytes) {
     // Plain decimal numbers, all the program writes, are read directly.
     if (!bytes.isEmpty() && bytes.size() <= 6) {
@@ -96,18 +99,33 @@ qint16 ToInt16(QByteArrayView bytes) {
                 return qint16(v);
         }
     }
-    const QString t = QString::fromUtf8(bytes).trimmed();
-    bool ok = false;
-    qlonglong v = t.toLongLong(&ok);
-    if (!ok) {
-        const double d = t.toDouble(&ok);
-        if (!ok) throw MeroError(13, QStringLiteral("Niezgodność typów"), 5);
-        if (d < -32768.5 || d > 32767.5) throw MeroError(6, QStringLiteral("Przepełnienie"), 5);
-        v = qRound64(d);
+    const auto mismatch = [] { return MeroError(13, QStringLiteral("Niezgodność typów"), 5); };
+    const auto overflow = [] { return MeroError(6, QStringLiteral("Przepełnienie"), 5); };
+    const QByteArray t = QString::fromUtf8(bytes).trimmed().toLatin1();
+    const char* first = t.constData();
+    const char* last = first + t.size();
+    if (first != last && *first == '+') ++first; // from_chars takes no plus sign
+    if (first == last || *first == '+' || *first == ' ') throw mismatch();
+    long long whole = 0;
+    const auto asInt = std::from_chars(first, last, whole);
+    if (asInt.ptr == last && asInt.ec == std::errc()) {
+        if (whole < std::numeric_limits<qint16>::min() || whole > std::numeric_limits<qint16>::max())
+            throw overflow();
+        return qint16(whole);
     }
-    if (v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
-        throw MeroError(6, QStringLiteral("Przepełnienie"), 5);
-    return qint16(v);
+    if (asInt.ptr == last && asInt.ec == std::errc::result_out_of_range) throw overflow();
+    double d = 0;
+    const auto asDouble = std::from_chars(first, last, d, std::chars_format::general);
+    if (asDouble.ptr != last) throw mismatch();
+    if (asDouble.ec == std::errc::result_out_of_range) {
+        const bool smallExponent = t.contains("e-") || t.contains("E-");
+        if (smallExponent) return 0;
+        throw overflow();
+    }
+    if (asDouble.ec != std::errc() || !std::isfinite(d)) throw mismatch();
+    const double r = std::nearbyint(d);
+    if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max()) throw overflow();
+    return qint16(r);
 }
 
 } // namespace
@@ -336,15 +354,6 @@ IndexReadResult ReadIndexFile(const QString& path) {
             };
             QString unitKey;
             std::vector<QString> scanFiles; // by scan number
-            // One entry per coded line at most: no reallocation of the large entries on the way.
-            qsizetype lines = 1;
-            const char lf = Complemented('\n');
-            for (const char* at = body.constData();
-                 (at = static_cast<const char*>(
-                      std::memchr(at, lf, size_t(body.data() + body.size() - at)))) != nullptr;
-                 ++at)
-                ++lines;
-            r.entries.reserve(lines);
             auto handle = [&](QByteArrayView line) {
                 const bool columnHeader = line.startsWith("# ");
                 if (index++ == 0 && !columnHeader)
@@ -419,6 +428,10 @@ IndexReadResult ReadIndexFile(const QString& path) {
                     e.data[c - fixed] = converted.get(f[c]);
             };
             try {
+                // The whole body is checked before any of it is used, as decoding it whole would:
+                // a damaged line anywhere gives its error alone, before any warning or record
+                // error. Room is made for the lines that can hold a record, no more.
+                r.entries.reserve(CheckBodyLines(body));
                 ForEachBodyLine(body, handle);
             } catch (MeroError& e) {
                 // Base64 errors carry no step of their own: they belong to decoding the body.

@@ -51,7 +51,7 @@ bool InCodePage(QStringView text) {
 }
 
 QString ThroughCodePage(QStringView text) {
-    return FromAnsi(ToAnsi(text.toString()));
+    return FromAnsi(ToAnsiBestFit(text.toString()));
 }
 
 void LineEncoder::emitTo(QByteArray& out) {
@@ -98,7 +98,9 @@ void LineEncoder::emitTo(QByteArray& out) {
     len_ = 0;
 }
 
-void LineEncoder::grow(size_t size) { buf_.resize(std::max(buf_.size() * 2, size)); }
+void LineEncoder::grow(size_t size) {
+    buf_.resize(std::max(buf_.size() * 2, size));
+}
 
 bool LineEncoder::appendUtf8(QStringView s, bool noTabs, bool codePage) {
     const qsizetype n = s.size();
@@ -112,7 +114,8 @@ bool LineEncoder::appendUtf8(QStringView s, bool noTabs, bool codePage) {
             quint64 w;
             std::memcpy(&w, in + i, 8);
             const quint64 tabs = w ^ 0x0009000900090009ull;
-            const bool tabFree = !noTabs || ((tabs - 0x0001000100010001ull) & ~tabs & 0x8000800080008000ull) == 0;
+            const bool tabFree =
+                !noTabs || ((tabs - 0x0001000100010001ull) & ~tabs & 0x8000800080008000ull) == 0;
             if ((w & 0xFF80FF80FF80FF80ull) == 0 && tabFree) {
                 o[0] = char(in[i]);
                 o[1] = char(in[i + 1]);
@@ -171,6 +174,51 @@ const DecodeTables& Decoding() {
     return t;
 }
 
+qsizetype CheckBodyLines(QByteArrayView body) {
+    const DecodeTables& t = Decoding();
+    const char cr = Complemented('\r'), lf = Complemented('\n'), space = Complemented(' '),
+               pad = Complemented('=');
+    // A record has at least 13 columns, so 12 tabs: 16 Base64 characters or more.
+    constexpr qsizetype kShortestRecord = 16;
+    const char* d = body.data();
+    const qsizetype n = body.size();
+    qsizetype records = 0;
+    qsizetype start = 0;
+    while (start <= n) {
+        qsizetype end = start;
+        for (;;) {
+            const void* hit = end < n ? std::memchr(d + end, cr, size_t(n - end)) : nullptr;
+            if (!hit) {
+                end = n;
+                break;
+            }
+            end = static_cast<const char*>(hit) - d;
+            if (end + 1 < n && d[end + 1] == lf) break;
+            ++end;
+        }
+        bool blank = true;
+        for (qsizetype i = start; i < end && blank; ++i)
+            blank = d[i] == space;
+        if (!blank) {
+            qsizetype len = end - start;
+            if (len % 4 != 0)
+                throw MeroError(
+                    Base64Coder::kErrorNumber,
+                    QStringLiteral("Length of Base64 encoded input string is not a multiple of 4."));
+            while (len > 0 && d[start + len - 1] == pad)
+                --len;
+            const uchar* in = reinterpret_cast<const uchar*>(d + start);
+            for (qsizetype i = 0; i < len; ++i)
+                if (t.value[in[i]] < 0)
+                    throw MeroError(Base64Coder::kErrorNumber,
+                                    QStringLiteral("Illegal character in Base64 encoded data."));
+            if (len >= kShortestRecord) ++records;
+        }
+        start = end + 2;
+    }
+    return records;
+}
+
 QString TextPool::get(QByteArrayView utf8) {
     if (utf8.isEmpty() || utf8.size() > kLongest) return decode(utf8);
     const quint64 h = Hash(utf8);
@@ -187,8 +235,7 @@ QString TextPool::get(QByteArrayView utf8) {
         }
         if (slot.tag != tag) continue;
         const Text& t = texts_[slot.text];
-        if (t.length == utf8.size() &&
-            SameBytes(keys_.data() + t.offset, utf8.data(), utf8.size()))
+        if (t.length == utf8.size() && SameBytes(keys_.data() + t.offset, utf8.data(), utf8.size()))
             return t.text;
     }
 }

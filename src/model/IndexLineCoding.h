@@ -24,11 +24,12 @@ namespace mero::linecoding {
 
 // Whether every character of the text survives the ANSI code page (Windows-1250) unchanged.
 // Data texts and other persons pass through the code page, on writing as on reading:
-// characters it cannot hold become '?'. Texts that survive it unchanged (nearly all of them)
-// skip the converter, which is costly to set up.
+// characters it cannot hold become their best-fit substitute, or '?' where none fits. Texts that survive it
+// unchanged (nearly all of them) skip the converter, which is costly to set up.
 bool InCodePage(QStringView text);
 
-// The text as it comes back from the code page: characters it lacks become '?'.
+// The text as it comes back from the code page: characters it lacks become their best-fit
+// substitute ("ñ" to "n"), '?' where none fits.
 QString ThroughCodePage(QStringView text);
 
 inline char Complemented(char c) {
@@ -85,12 +86,18 @@ struct DecodeTables {
 };
 const DecodeTables& Decoding();
 
+// Checks every line of a body as ForEachBodyLine would decode it, without decoding: the same
+// Base64 errors, in the same order, before anything of the body is used. Gives the number of
+// lines long enough to hold a record, a bound for what the reader will keep.
+qsizetype CheckBodyLines(QByteArrayView body);
+
 // Calls `line` with the UTF-8 bytes of every line of a body: complement, split on CR LF,
 // blank pieces skipped, Base64 and MulBytes undone, all in one pass over the raw bytes.
 template <typename F> void ForEachBodyLine(QByteArrayView body, F line) {
     const DecodeTables& t = Decoding();
     auto illegal = [] {
-        throw MeroError(Base64Coder::kErrorNumber, QStringLiteral("Illegal character in Base64 encoded data."));
+        throw MeroError(Base64Coder::kErrorNumber,
+                        QStringLiteral("Illegal character in Base64 encoded data."));
     };
     const char cr = Complemented('\r'), lf = Complemented('\n'), space = Complemented(' '),
                pad = Complemented('=');
@@ -133,7 +140,8 @@ template <typename F> void ForEachBodyLine(QByteArrayView body, F line) {
                 const int v0 = t.value[in[i]], v1 = t.value[in[i + 1]], v2 = t.value[in[i + 2]],
                           v3 = t.value[in[i + 3]];
                 if ((v0 | v1 | v2 | v3) < 0) illegal();
-                const quint32 v = (quint32(v0) << 18) | (quint32(v1) << 12) | (quint32(v2) << 6) | quint32(v3);
+                const quint32 v =
+                    (quint32(v0) << 18) | (quint32(v1) << 12) | (quint32(v2) << 6) | quint32(v3);
                 o[0] = t.mul[(v >> 16) & 0xFF];
                 o[1] = t.mul[(v >> 8) & 0xFF];
                 o[2] = t.mul[v & 0xFF];

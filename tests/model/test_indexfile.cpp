@@ -9,8 +9,13 @@
 #include "model/modLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 using namespace mero;
 
@@ -214,6 +219,11 @@ TEST(IndexFile, TextCodingCases) {
         {"\tabcdefg", " abcdefg", " abcdefg"},
         {"abcdefgh\t", "abcdefgh ", "abcdefgh "},
         {"Kowalski Ђ", "Kowalski ?", "Kowalski Ђ"},
+        // Letters the code page lacks become their base letter; '?' only where none fits.
+        {"Peña Søren Ångström", "Pena Soren Angström", "Peña Søren Ångström"},
+        {"Ñuñez ØRSTED Ħal ı ç", "Nunez ORSTED Hal i ç", "Ñuñez ØRSTED Ħal ı ç"},
+        {"Ŵales Ǹ ș ĩ²", "Wales N s i2", "Ŵales Ǹ ș ĩ²"},
+        {"Иван ω 漢", "???? ? ?", "Иван ω 漢"},
         {"Łęcka-Żurawska€", "Łęcka-Żurawska€", "Łęcka-Żurawska€"},
         {"abcdefgh😀x", "abcdefgh?x", "abcdefgh😀x"},
         {"abcdefgh" + lone + "x", "abcdefgh?x", QString::fromUtf8(("abcdefgh" + lone + "x").toUtf8())},
@@ -354,6 +364,112 @@ TEST(IndexFile, ReaderErrorsAbandonTheFile) {
     EXPECT_EQ(Readfile("ok.mero")[0].data[20], "x");
     EXPECT_TRUE(notes.calls.isEmpty());
 }
+
+TEST(IndexFile, NumberColumnsHaveDefinedResults) {
+    test::TempProgramFolder folder;
+    const QString h = "# MERO\r\n\r\n";
+    const QString rec = "1\t2\t3\t4\tp\t%1\t0\t1\t\t0\tu\t\tt\t-1\t-1\t\t";
+    const char* mismatch = "Błąd odczytu pliku - Readfile\r\n5\r\n13 - Niezgodność typów";
+    const char* overflow = "Błąd odczytu pliku - Readfile\r\n5\r\n6 - Przepełnienie";
+    struct Case {
+        const char* header;  // the column header line
+        const char* number;  // the record's scan number
+        int picnum;          // when read
+        const char* message; // else the message
+    };
+    const Case cases[] = {
+        {"# 16 arch", "nan", 0, mismatch},      {"# 16 arch", "NaN", 0, mismatch},
+        {"# 16 arch", "inf", 0, mismatch},      {"# 16 arch", "-inf", 0, mismatch},
+        {"# 16 arch", "infinity", 0, mismatch}, {"# 16 arch", "1e999", 0, overflow},
+        {"# 16 arch", "-1e999", 0, overflow},   {"# 16 arch", "32768", 0, overflow},
+        {"# 16 arch", "-32769", 0, overflow},   {"# 16 arch", "99999999999999999999", 0, overflow},
+        {"# 16 arch", "32767.5", 0, overflow},  {"# 16 arch", "2.5", 2, nullptr},
+        {"# 16 arch", "3.5", 4, nullptr},       {"# 16 arch", " 7 ", 7, nullptr},
+        {"# 16 arch", "+12", 12, nullptr},      {"# 16 arch", "-32768", -32768, nullptr},
+        {"# 16 arch", "32767", 32767, nullptr}, {"# 16 arch", "1e-999", 0, nullptr},
+        {"# 16 arch", "1e2", 100, nullptr},     {"# 16 arch", "1,5", 0, mismatch},
+        {"# 16 arch", "", 0, mismatch},         {"# 16 arch", "++1", 0, mismatch},
+        {"# nan arch", "1", 0, mismatch},       {"# inf arch", "1", 0, mismatch},
+        {"# 1e999 arch", "1", 0, overflow},     {"# 16.4 arch", "5", 5, nullptr},
+    };
+    for (const Case& c : cases) {
+        test::RecordingNotifier notes;
+        ASSERT_TRUE(test::WriteAll("n.mero", MakeFile(h, {c.header, rec.arg(c.number)})));
+        const QList<IndexEntry> read = Readfile("n.mero");
+        const std::string what = std::string(c.header) + " / " + c.number;
+        if (c.message) {
+            EXPECT_EQ(read, QList<IndexEntry>({IndexEntry{}})) << what;
+            ASSERT_EQ(notes.calls.size(), 1) << what;
+            EXPECT_EQ(notes.calls[0].text, QString::fromUtf8(c.message)) << what;
+        } else {
+            EXPECT_TRUE(notes.calls.isEmpty()) << what;
+            ASSERT_EQ(read.size(), 1) << what;
+            EXPECT_EQ(read[0].picnum, c.picnum) << what;
+        }
+    }
+}
+
+TEST(IndexFile, ADamagedLineAnywhereIsReportedAloneBeforeAnythingIsRead) {
+    test::TempProgramFolder folder;
+    const QString h = "# MERO\r\n\r\n";
+    const QString rec = "1\t2\t3\t4\tp\t%1\t0\t1\t\t0\tu\t\tt\t-1\t-1\t\t";
+    const QByteArray badLine = Base64Coder::ComplementBytes("QUJD!!==\r\n");
+    const char* b64 =
+        "Błąd odczytu pliku - Readfile\r\n4\r\n-2147221504 - Illegal character in Base64 encoded data.";
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        // A bad number, then a damaged line: the damaged line is the error.
+        {"after-number", MakeFile(h, {"# 16 arch", rec.arg("x")}) + badLine, {QString::fromUtf8(b64)}},
+        // No column header first, then a damaged line: only the error, no header warning.
+        {"after-nohead", MakeFile(h, {rec.arg(1)}) + badLine, {QString::fromUtf8(b64)}},
+        // No column header first, then a bad number: the warning, then the error.
+        {"nohead-number",
+         MakeFile(h, {rec.arg(1), rec.arg("x")}),
+         {"Błąd wczytywania pliku - niewłaściwy nagłówek\r\n" + rec.arg(1),
+          QString::fromUtf8("Błąd odczytu pliku - Readfile\r\n5\r\n13 - Niezgodność typów")}},
+    };
+    for (const Case& c : cases) {
+        test::RecordingNotifier notes;
+        ASSERT_TRUE(test::WriteAll(QString(c.name) + ".mero", c.file));
+        EXPECT_EQ(Readfile(QString(c.name) + ".mero"), QList<IndexEntry>({IndexEntry{}})) << c.name;
+        QStringList shown;
+        for (const auto& call : notes.calls)
+            shown << call.text;
+        EXPECT_EQ(shown, c.messages) << c.name;
+    }
+}
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+// A damaged body full of line-feed bytes: the reader makes room for what it decoded, not for
+// every such byte (on a system that does not over-commit memory the latter fails at once).
+TEST(IndexFile, ADamagedBodyDoesNotMakeRoomForEveryLineFeedByte) {
+    test::TempProgramFolder folder;
+    test::RecordingNotifier notes;
+    QByteArray file = "# MERO\r\n\r\n";
+    file += Base64Coder::ComplementBytes(QByteArray(4 << 20, '\n'));
+    ASSERT_TRUE(test::WriteAll("lf.mero", file));
+    // Room for 4 million entries would take gigabytes; the process may take 1 GB more.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    QFile statm("/proc/self/statm");
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const rlim_t pages = rlim_t(statm.readAll().split(' ').value(0).toULongLong());
+    rlimit tight = old;
+    tight.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const QList<IndexEntry> read = Readfile("lf.mero");
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(read, QList<IndexEntry>({IndexEntry{}}));
+    ASSERT_EQ(notes.calls.size(), 1);
+    EXPECT_EQ(notes.calls[0].text,
+              QString::fromUtf8("Błąd odczytu pliku - Readfile\r\n4\r\n-2147221504 - Illegal "
+                                "character in Base64 encoded data."));
+}
+#endif
 
 TEST(IndexFile, SaveWritesChangedPortalUnitsAndReportsFailures) {
     test::TempProgramFolder folder;
