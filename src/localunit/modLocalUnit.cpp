@@ -2,6 +2,7 @@
 
 #include "model/TextTrim.h"
 #include "model/modLog.h"
+#include "platform/Process.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,10 +199,13 @@ QString CurrentUserName() {
         const QString user = source();
         if (!user.isEmpty()) return user;
     }
-    // USERNAME is the Windows name of it; Linux sessions set USER instead.
-    QString name = qEnvironmentVariable("USERNAME");
-    if (name.isEmpty()) name = qEnvironmentVariable("USER");
-    return name;
+    // USERNAME is the Windows name of it; Linux sessions set USER or LOGNAME, or neither (a
+    // service, a cron job, some desktop launchers), and then the account itself is asked.
+    for (const char* var : {"USERNAME", "USER", "LOGNAME"}) {
+        const QString name = qEnvironmentVariable(var).trimmed();
+        if (!name.isEmpty()) return name;
+    }
+    return ProcessAccountName();
 }
 
 IndexEntry NewScanEntry(const LocalUnit& unit, const QString& fileName, int scanNumber) {

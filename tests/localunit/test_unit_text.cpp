@@ -4,6 +4,7 @@
 #include "localunit/LocalUnit.h"
 #include "localunit/modLocalUnit.h"
 #include "model/modLog.h"
+#include "platform/Process.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -177,6 +178,43 @@ TEST(CurrentUser, PrefersTheLoggedInUser) {
     SetLoggedInUserSource([] { return QStringLiteral("anna.k"); });
     EXPECT_EQ(CurrentUserName(), QStringLiteral("anna.k"));
     SetLoggedInUserSource({});
+}
+
+TEST(CurrentUser, FallsBackThroughTheEnvironmentToTheAccount) {
+    struct Case {
+        const char* username;
+        const char* user;
+        const char* logname;
+        const char* expected; // nullptr: the process's account
+    };
+    const Case cases[] = {
+        {"jan", "ola", "ewa", "jan"},         {"", "ola", "ewa", "ola"},
+        {nullptr, nullptr, "ewa", "ewa"},     {"", " ", "", nullptr},
+        {nullptr, nullptr, nullptr, nullptr},
+    };
+    const QByteArray saved[] = {qgetenv("USERNAME"), qgetenv("USER"), qgetenv("LOGNAME")};
+    SetLoggedInUserSource({});
+    const QString account = ProcessAccountName();
+    EXPECT_FALSE(account.isEmpty());
+    for (const Case& c : cases) {
+        const char* values[] = {c.username, c.user, c.logname};
+        const char* names[] = {"USERNAME", "USER", "LOGNAME"};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                qputenv(names[i], values[i]);
+            else
+                qunsetenv(names[i]);
+        }
+        EXPECT_EQ(CurrentUserName(), c.expected ? QString::fromUtf8(c.expected) : account)
+            << (c.expected ? c.expected : "account");
+    }
+    const char* names[] = {"USERNAME", "USER", "LOGNAME"};
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i].isNull())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], saved[i]);
+    }
 }
 
 TEST(ScanEntries, AreFirstEntriesOfTheUnit) {

@@ -6,12 +6,25 @@
 #include <QThread>
 #include <cerrno>
 #include <csignal>
+#include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace mero {
 
 qint64 CurrentProcessId() {
     return qint64(::getpid());
+}
+
+QString ProcessAccountName() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (size <= 0) size = 16384;
+    std::vector<char> buf(size_t(size), 0);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !found->pw_name)
+        return {};
+    return QString::fromLocal8Bit(found->pw_name);
 }
 
 bool ProcessIsRunning(qint64 pid) {

@@ -2,12 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <iterator>
 #include <windows.h>
 
 namespace mero {
 
 qint64 CurrentProcessId() {
     return qint64(::GetCurrentProcessId());
+}
+
+QString ProcessAccountName() {
+    wchar_t name[257] = {};
+    DWORD size = DWORD(std::size(name));
+    if (!::GetUserNameW(name, &size) || size == 0) return {};
+    return QString::fromWCharArray(name, int(size) - 1);
 }
 
 bool ProcessIsRunning(qint64 pid) {
