@@ -1,5 +1,6 @@
 #include "app/ui/MessageBoxNotifier.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -47,6 +48,16 @@ Notifier::Answer MessageBoxNotifier::Show(const QString& text, const QString& ti
                     QApplication::activeWindow());
     // Texts come from files and servers too (an answer page, an alert): never render them as markup.
     box.setTextFormat(Qt::PlainText);
+    // The program's own captions, whatever Qt's translations say.
+    static const struct {
+        QMessageBox::StandardButton button;
+        const char16_t* caption;
+    } kCaptions[] = {
+        {QMessageBox::Ok, u"OK"},  {QMessageBox::Cancel, u"Anuluj"}, {QMessageBox::Yes, u"Tak"},
+        {QMessageBox::No, u"Nie"}, {QMessageBox::Retry, u"Ponów"},
+    };
+    for (const auto& c : kCaptions)
+        if (QAbstractButton* b = box.button(c.button)) b->setText(QString::fromUtf16(c.caption));
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return Answer::Cancel;

@@ -1,5 +1,6 @@
 #include "app/ui/RunMero.h"
 
+#include "app/PolishTranslations.h"
 #include "app/Startup.h"
 #include "app/ui/AppIcon.h"
 #include "app/ui/MessageBoxNotifier.h"
@@ -21,6 +22,9 @@ int RunMero(QApplication& app) {
 
     // All relative paths of the program depend on this.
     const QString folder = EnterDataFolder(ChooseDataFolder(CurrentDataFolderInputs(app.arguments())));
+
+    // Qt's standard dialogs speak Polish too (after the data folder: a missing file is logged).
+    InstallPolishTranslations(app);
 
     MessageBoxNotifier notifier;
     SetNotifier(&notifier);
