@@ -18,8 +18,9 @@ struct ToolRun {
     QByteArray err;
 };
 
-ToolRun Tool(const QStringList& args, const QByteArray& input = QByteArray()) {
+ToolRun Tool(const QStringList& args, const QByteArray& input = QByteArray(), const QString& outFile = {}) {
     QProcess p;
+    if (!outFile.isEmpty()) p.setStandardOutputFile(outFile);
     p.start(QStringLiteral(MERO_TOOL), args);
     EXPECT_TRUE(p.waitForStarted(10000));
     p.write(input);
@@ -88,6 +89,44 @@ TEST(MeroTool, IndexFixtures) {
     EXPECT_TRUE(read.out.contains("\tPierwsza linia uwagi\\r\\nDruga linia: żółć, gęś\t"));
     EXPECT_EQ(read.out.count('\n'), 4);
     EXPECT_EQ(read.out.split('\n')[0].count('\t'), 41);
+}
+
+#if defined(__linux__)
+// Output that cannot be written whole (a full disk) is an error, never a quiet success.
+TEST(MeroTool, OutputThatCannotBeWrittenIsAnError) {
+    const QByteArray text = test::ReadAll(test::TestData("index/sample.txt"));
+    ASSERT_FALSE(text.isEmpty());
+    struct Case {
+        QStringList args;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {{"index", "encode"}, text},
+        {{"index", "decode", test::TestData("index/sample.mero")}, {}},
+        {{"index", "read", test::TestData("index/sample.mero")}, {}},
+        {{"json", test::TestData("json/bom.json")}, {}},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool(c.args, c.input, QStringLiteral("/dev/full"));
+        EXPECT_EQ(r.code, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith("mero-tool: nie udało się zapisać wyniku: ")) << r.err.toStdString();
+    }
+}
+#endif
+
+// Deeply nested text is refused by the reader's limit instead of overflowing the stack.
+TEST(MeroTool, DeepNestingIsRefusedNotACrash) {
+    test::TempProgramFolder folder;
+    ASSERT_TRUE(test::WriteAll(folder.file("deep.json"), QByteArray(35000, '[')));
+    ASSERT_TRUE(
+        test::WriteAll(folder.file("deep_unit.json"), "{\"unit\": " + QByteArray("{\"a\":").repeated(35000)));
+    const ToolRun json = Tool({"json", folder.file("deep.json")});
+    EXPECT_EQ(json.code, 1);
+    EXPECT_EQ(json.out, "Błędny JSON (zbyt głębokie zagnieżdżenie) przy znaku 513\n");
+    const ToolRun unit = Tool({"unit", "info", folder.file("deep_unit.json")});
+    EXPECT_EQ(unit.code, 1);
+    EXPECT_TRUE(unit.out.contains("Błędny JSON (zbyt głębokie zagnieżdżenie) przy znaku 2565"))
+        << unit.out.toStdString();
 }
 
 TEST(MeroTool, DecodeThenEncodeGivesBackWhatTheProgramWrote) {

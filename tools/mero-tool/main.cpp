@@ -1,6 +1,7 @@
 // mero-tool: reads and writes index files, checks JSON files and runs portal patterns with the
 // program's own readers and matcher, for server administrators and support. Output is UTF-8
-// with LF line ends. Exit codes: 0 done, 1 the reader refused the input, 2 wrong usage.
+// with LF line ends. Exit codes: 0 done, 1 the reader refused the input or the output could not
+// be written whole, 2 wrong usage.
 #include "AiCommand.h"
 #include "RegexCommand.h"
 #include "localunit/LocalUnitFile.h"
@@ -12,7 +13,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -202,15 +205,7 @@ int UnitInfo(const QString& path) {
     return ok ? 0 : 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    const QStringList args = QCoreApplication::arguments().mid(1);
+int Run(const QStringList& args) {
     if (args.size() == 2 && args[0] == QLatin1String("json")) return Json(args[1]);
     if (args.size() >= 2 && args[0] == QLatin1String("index")) {
         if (args.size() == 2 && args[1] == QLatin1String("encode")) return IndexEncode();
@@ -225,4 +220,25 @@ int main(int argc, char** argv) {
     if (!args.isEmpty() && args[0] == QLatin1String("ai")) return AiCommand(args.mid(1));
     if (args.size() == 3 && args[0] == QLatin1String("regex")) return RegexCommand(args[1], args[2]);
     return Usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    const int rc = Run(QCoreApplication::arguments().mid(1));
+    // Output that did not reach its file whole (a full disk, a closed pipe) is a failure: a cut
+    // index file can even look sound when the cut falls between two lines.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int err = errno;
+        std::fprintf(stderr, "mero-tool: nie udało się zapisać wyniku%s%s\n", err ? ": " : "",
+                     err ? std::strerror(err) : "");
+        return 1;
+    }
+    return rc;
 }
