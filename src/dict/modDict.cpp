@@ -21,6 +21,15 @@ namespace mero {
 
 namespace {
 
+// A text of white space only (blanks, tabs, no-break spaces, line breaks): never an entry.
+bool IsBlankText(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+namespace {
+
 const QString kSettings = QStringLiteral("Settings");
 const QString kDictLangKey = QStringLiteral("DictLang");
 const QString kUnitLangSection = QStringLiteral("JednostkiJezyk");
@@ -132,7 +141,8 @@ QString DictFilePath() {
 void AddWordEntry(DictStore& d, const QString& text, const QString& lang) {
     Guarded(QStringLiteral("modDict.AddWordEntry"), [&] {
         const QString t = TrimSpaces(text);
-        if (t.isEmpty()) return;
+        // White space alone (a tab, a no-break space) is no word; the writer skips it alike.
+        if (IsBlankText(t)) return;
         d.WordDict.append(DictEntry{t, t.toLower(), QString(), NormalizeLang(lang)});
     });
 }
@@ -140,7 +150,7 @@ void AddWordEntry(DictStore& d, const QString& text, const QString& lang) {
 void AddNameEntry(DictStore& d, const QString& text, const QString& sex, const QString& lang) {
     Guarded(QStringLiteral("modDict.AddNameEntry"), [&] {
         const QString t = TrimSpaces(text);
-        if (t.isEmpty()) return;
+        if (IsBlankText(t)) return;
         d.NameDict.append(DictEntry{t, t.toLower(), NormalizeSex(sex), NormalizeLang(lang)});
     });
 }
@@ -295,13 +305,13 @@ QByteArray DictionaryFileBytes(const DictStore& d) {
         QStringLiteral("[SLOWA]"),
     };
     for (const DictEntry& w : d.WordDict) {
-        if (w.text.trimmed().isEmpty()) continue;
+        if (IsBlankText(w.text)) continue;
         lines.append(w.text + QLatin1Char('\t') + star(w.lang));
     }
     lines.append(QString());
     lines.append(QStringLiteral("[IMIONA]"));
     for (const DictEntry& n : d.NameDict) {
-        if (n.text.trimmed().isEmpty()) continue;
+        if (IsBlankText(n.text)) continue;
         lines.append(n.text + QLatin1Char('\t') + star(n.sex) + QLatin1Char('\t') + star(n.lang));
     }
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();

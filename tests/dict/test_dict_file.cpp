@@ -304,3 +304,28 @@ TEST(DictLang, RememberedGloballyAndPerUnit) {
     LoadUnitDictLang(d, "AP2_1_1_1");
     EXPECT_EQ(d.CurrentDictLang, "");
 }
+
+// Reading and writing agree on what is blank: a word of white space other than blanks is
+// neither read nor lost by a save, and what was read comes back after a save.
+TEST(DictFile, WhiteSpaceOnlyWordsAreNeitherReadNorLostBySaving) {
+    test::TempProgramFolder folder;
+    const QByteArray content = "[SLOWA]\r\n"
+                               "\v\tpl\r\n"
+                               "\xC2\xA0\t*\r\n"
+                               " \xC2\xA0 \t*\r\n"
+                               "chrzest\tpl\r\n"
+                               "\vsyn\tpl\r\n"
+                               "[IMIONA]\r\n"
+                               "\xE2\x80\x83\tm\tpl\r\n"
+                               "Jan\tm\tpl\r\n";
+    test::WriteAll("slownik.txt", content);
+    DictStore d;
+    ASSERT_TRUE(LoadDictionariesFromFile(d, "slownik.txt"));
+    EXPECT_EQ(Texts(d.WordDict), (QStringList{"chrzest", "\vsyn"}));
+    EXPECT_EQ(Texts(d.NameDict), (QStringList{"Jan"}));
+    ASSERT_TRUE(SaveDictionariesToFile(d, "slownik.txt"));
+    DictStore back;
+    ASSERT_TRUE(LoadDictionariesFromFile(back, "slownik.txt"));
+    EXPECT_EQ(Texts(back.WordDict), Texts(d.WordDict));
+    EXPECT_EQ(Texts(back.NameDict), Texts(d.NameDict));
+}
