@@ -49,9 +49,12 @@ TEST(ArchiveListFromServer, FetchesKeepsACopyAndFallsBackToIt) {
     EXPECT_EQ(units.LoadArchiveList(ids2, names2), ids.size());
     EXPECT_EQ(ReadAll(QStringLiteral("archiwa.json")), copy);
 
-    // No server and no copy: no list.
+    // No server and no copy: the archives built into the program.
     server.Stop();
     QFile::remove(QStringLiteral("archiwa.json"));
-    EXPECT_EQ(units.LoadArchiveList(ids2, names2), 0);
+    EXPECT_EQ(units.LoadArchiveList(ids2, names2), 80);
+    EXPECT_EQ(names2.value(ids2.indexOf(QStringLiteral("53"))),
+              QStringLiteral("Archiwum Państwowe w Poznaniu"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("archiwa.json")));
     SetRetryWaitUnitMs(kDefaultRetryWaitUnitMs);
 }
