@@ -5,6 +5,7 @@
 #include "app/ui/frmAbout.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/FormViewerLink.h"
+#include "form/ui/LettersCommands.h"
 #include "form/ui/TypingAidsCommands.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
@@ -99,6 +100,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     if (QAction* item = action(QStringLiteral("mnuPopMerge"))) item->setEnabled(false);
     // Completion, surname capitals, the other-persons rows and the window's shortcuts.
     AttachTypingAids(*this);
+    // The palette of German and Polish letters.
+    AttachLetters(*this);
     // Docked on any side or in its own window, enlarged: the "Widok" menu.
     AttachDataDock(*this);
 

@@ -1,0 +1,22 @@
+#include "form/ui/LettersCommands.h"
+
+#include "app/ui/frmMain.h"
+#include "form/ui/DataForm.h"
+#include "form/ui/frmLetters.h"
+
+#include <QPointer>
+
+namespace mero {
+
+void AttachLetters(frmMain& w) {
+    DataForm* form = w.indexForm();
+    if (!form) return;
+    frmMain* window = &w;
+    w.Route(QStringLiteral("mnuToolsChars"), [window, form, palette = QPointer<frmLetters>()]() mutable {
+        if (!palette) palette = new frmLetters(*form, window);
+        palette->show();
+        palette->raise();
+    });
+}
+
+} // namespace mero
