@@ -67,19 +67,74 @@ TEST_F(FormBinding, YearOfBirthIsStoredAsTheAgeInTheRecordsYear) {
     EXPECT_TRUE(notifier.calls.isEmpty());
 }
 
-TEST_F(FormBinding, YearOfBirthWithoutAYearWarnsAndStoresNoAge) {
+TEST_F(FormBinding, YearOfBirthWithoutAYearIsToldAtOnceAndKeptUntilTheYearIsGiven) {
+    const QString warning = QStringLiteral(
+        "Podano nieprawidłowy rok!\r\nRok urodzenia zostaje w polu wieku, dopóki nie wpiszesz roku wpisu "
+        "w polu \"rok\".");
     for (const QString& year : QStringList{QString(), QStringLiteral("ok.")}) {
+        SCOPED_TRACE(year.toStdString());
         notifier.calls.clear();
-        Open({ScanEntry(1, "usc_c")});
+        Open({ScanEntry(1, "usc_c"), ScanEntry(2, "usc_c")});
         form->YearBox()->clear();
         if (!year.isEmpty()) TypeInto(form->YearBox(), year);
         TypeInto(Box("txtDataC_2"), QStringLiteral("1820"));
         ChooseInList(Find<QComboBox>("cmbDataC_0"), 6);
-        form->StoreBoxes(0);
-        EXPECT_EQ(Entry(0).data[2], QString());
+        // Told while still at the entry, once.
         ASSERT_EQ(notifier.calls.size(), 1);
-        EXPECT_EQ(notifier.calls[0].text, QStringLiteral("Podano nieprawidłowy rok!"));
+        EXPECT_EQ(notifier.calls[0].text, warning);
         EXPECT_EQ(notifier.calls[0].title, QStringLiteral("Błąd"));
+        Next();
+        EXPECT_EQ(Entry(0).data[2], QString());
+        EXPECT_EQ(form->UnconvertedAges(), 1);
+        Back();
+        // The typed year of birth is still there, and converted once the year is given.
+        EXPECT_EQ(Box("txtDataC_2")->text(), QStringLiteral("1820"));
+        EXPECT_EQ(Find<QComboBox>("cmbDataC_0")->currentIndex(), 6);
+        form->YearBox()->clear();
+        TypeInto(form->YearBox(), QStringLiteral("1850"));
+        Next();
+        EXPECT_EQ(Entry(0).data[2], QStringLiteral("946728000"));
+        EXPECT_EQ(Entry(0).age_prim_type, 6);
+        EXPECT_EQ(form->UnconvertedAges(), 0);
+        EXPECT_EQ(notifier.calls.size(), 1);
+    }
+}
+
+TEST_F(FormBinding, AnAgeThatCannotBeShownIsNeverShownAsSecondsAndKeptUntilANewOneIsTyped) {
+    const struct {
+        const char* secs;
+        int type;
+        const char* year;
+    } cases[] = {
+        {"946728000", 6, ""}, {"946728000", 6, "1"}, {"-5", -1, "1850"},
+        {"100", 9, "1850"},   {"100", -3, "1850"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secs);
+        IndexEntry e = ScanEntry(1, "usc_c", QString::fromLatin1(c.year));
+        e.data[2] = QString::fromLatin1(c.secs);
+        e.age_prim_type = qint16(c.type);
+        statusTexts.clear();
+        Open({e, ScanEntry(2, "usc_c", "1850")});
+        form->YearBox()->setText(QString::fromLatin1(c.year));
+        Entry(0).changed = false;
+        EXPECT_EQ(Box("txtDataC_2")->text(), QString());
+        EXPECT_TRUE(statusTexts.contains(QStringLiteral("Zapisanego wieku nie da się tu pokazać; zostaje we "
+                                                        "wpisie bez zmian, dopóki nie wpiszesz nowego.")));
+        // Another field typed: the age stays as it was.
+        TypeInto(Box("txtDataC_0"), QStringLiteral("Jan"));
+        Next();
+        EXPECT_EQ(Entry(0).data[0], QStringLiteral("Jan"));
+        EXPECT_EQ(Entry(0).data[2], QString::fromLatin1(c.secs));
+        EXPECT_EQ(Entry(0).age_prim_type, c.type);
+        Back();
+        EXPECT_EQ(Box("txtDataC_2")->text(), QString());
+        // A new age replaces it.
+        TypeInto(Box("txtDataC_2"), QStringLiteral("2"));
+        ChooseInList(Find<QComboBox>("cmbDataC_0"), 3);
+        Next();
+        EXPECT_EQ(Entry(0).data[2], QStringLiteral("172800"));
+        EXPECT_EQ(Entry(0).age_prim_type, 3);
     }
 }
 
@@ -134,15 +189,34 @@ TEST_F(FormBinding, AnEmptyEntryTakesTheTypeShownAndTheUsersChoiceAtOnce) {
     EXPECT_EQ(Entry(1).datatype, QStringLiteral("usc_c"));
 }
 
-TEST_F(FormBinding, AnUnknownTypeKeepsTheListsChoiceAndFillsNoSet) {
-    IndexEntry odd = ScanEntry(2, "xyz");
-    odd.data[0] = QStringLiteral("nie pokazane");
-    Open({ScanEntry(1, "usc_b"), odd});
+TEST_F(FormBinding, AnUnknownTypeKeepsItsCodeAndFieldsUntilTheUserChoosesAType) {
+    IndexEntry odd = ScanEntry(2, "xyz", "1850");
+    odd.data[0] = QStringLiteral("Jan");
+    odd.data[2] = QStringLiteral("788940000");
+    odd.other_names = QStringLiteral("<person>Anna<col>Nowak<col>matka");
+    Open({ScanEntry(1, "usc_b", "1850"), odd});
     state.currentEntry = 1;
     form->UpdateBoxes(Entry(1));
-    EXPECT_EQ(form->VisibleSet(), form->Set(GroupB));
-    EXPECT_EQ(Box("txtDataB_0")->text(), QString());
-    EXPECT_EQ(Entry(1).datatype, QStringLiteral("xyz"));
+    // No set to type into, and the code is named in the list.
+    EXPECT_EQ(form->VisibleSet(), nullptr);
+    EXPECT_EQ(form->TypeList()->currentIndex(), -1);
+    EXPECT_EQ(form->TypeList()->placeholderText(), QStringLiteral("nieznany rodzaj: xyz"));
+    // Passing through stores nothing over it, also when a store is forced.
+    form->StoreBoxes(1);
+    EXPECT_EQ(Entry(1), odd);
+    Next();
+    // A new entry takes the last known type.
+    EXPECT_EQ(Shown().datatype, QStringLiteral("usc_b"));
+    Back();
+    ASSERT_EQ(state.currentEntry, 1);
+    EXPECT_EQ(Entry(1), odd);
+    // A type chosen by the user brings the fields into its set.
+    ChooseInList(form->TypeList(), 1);
+    EXPECT_EQ(Box("txtDataB_0")->text(), QStringLiteral("Jan"));
+    form->StoreBoxes(1);
+    EXPECT_EQ(Entry(1).datatype, QStringLiteral("usc_b"));
+    EXPECT_EQ(Entry(1).data[0], QStringLiteral("Jan"));
+    EXPECT_EQ(Entry(1).other_names, odd.other_names);
 }
 
 TEST_F(FormBinding, HiddenSlotOfSetASurvivesEveryStore) {
@@ -193,8 +267,8 @@ TEST_F(FormBinding, YearHintAppearsForAYearThatIsNotFourDigits) {
         bool hint;
     } cases[] = {{"185", false, true}, {"1850", false, false}, {"18a5", false, true}, {"185", true, false}};
     for (const auto& c : cases) {
-        statusTexts.clear();
         Open({ScanEntry(1, "usc_a")});
+        statusTexts.clear();
         if (c.noData) form->NoDataBox()->setChecked(true);
         form->YearBox()->clear();
         TypeInto(form->YearBox(), QString::fromLatin1(c.typed));
@@ -205,6 +279,22 @@ TEST_F(FormBinding, YearHintAppearsForAYearThatIsNotFourDigits) {
                                       : QStringList())
             << c.typed;
     }
+    // The hint goes once the year is mended, and does not stay for later scans.
+    Open({ScanEntry(1, "usc_a"), ScanEntry(2, "usc_a")});
+    form->YearBox()->clear();
+    TypeInto(form->YearBox(), QStringLiteral("185"));
+    QTest::keyClick(form->YearBox(), Qt::Key_Tab);
+    ASSERT_EQ(statusTexts.value(statusTexts.size() - 1),
+              QStringLiteral("Podaj rok w formacie RRRR (np. 1850)"));
+    TypeInto(form->YearBox(), QStringLiteral("0"));
+    EXPECT_EQ(statusTexts.value(statusTexts.size() - 1), QString());
+    TypeInto(form->YearBox(), QString());
+    form->YearBox()->setText(QStringLiteral("18"));
+    QTest::keyClick(form->YearBox(), Qt::Key_Tab);
+    ASSERT_EQ(statusTexts.value(statusTexts.size() - 1),
+              QStringLiteral("Podaj rok w formacie RRRR (np. 1850)"));
+    Next();
+    EXPECT_EQ(statusTexts.value(statusTexts.size() - 1), QString());
 }
 
 TEST_F(FormBinding, YearAndUnitsCarryOverToAnEntryThatLeavesThemEmpty) {
@@ -227,11 +317,10 @@ TEST_F(FormBinding, YearAndUnitsCarryOverToAnEntryThatLeavesThemEmpty) {
 
 TEST_F(FormBinding, WhatMarksTheShownEntryChanged) {
     Open({ScanEntry(1, "usc_a", "1850"), ScanEntry(2, "usc_a", "1851")});
-    // Showing another year counts as an edit of the shown entry.
+    // Showing an entry is no edit of it, whatever its year.
     state.currentEntry = 1;
     form->UpdateBoxes(Entry(1));
-    EXPECT_TRUE(Entry(1).changed);
-    Entry(1).changed = false;
+    EXPECT_FALSE(Entry(1).changed);
     // The program writing into a box without the focus marks nothing.
     form->Set(GroupA)->SetBoxText(3, QStringLiteral("Nowak"));
     form->Set(GroupA)->Persons()->Box(1, PersonGrid::Surname)->setText(QStringLiteral("Kot"));

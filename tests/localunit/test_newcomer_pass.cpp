@@ -171,9 +171,8 @@ TEST_F(NewcomerPass, FolderToUnitToIndexToReopen) {
     ASSERT_EQ(table.size(), typed.size());
     for (int i = 0; i < table.size(); ++i) {
         IndexEntry want = typed[i];
-        // Read from the file unchanged; only the entry the form shows took the year that the
-        // opening put into the year box, which counts as an edit of it.
-        want.changed = i == run.state().currentEntry;
+        // Read from the file unchanged: showing an entry is no edit of it.
+        want.changed = false;
         EXPECT_EQ(table[i], want) << i;
     }
     EXPECT_EQ(table[0].data[4], QStringLiteral("Józef Maria"));

@@ -9,8 +9,10 @@
 #include "form/ui/PersonGrid.h"
 #include "model/IndexFile.h"
 #include "model/Notifier.h"
+#include "model/TextTrim.h"
 #include "model/modLog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace mero {
 
@@ -27,6 +30,12 @@ namespace {
 // The designed horizontal form: 12200 x 2100 layout units, the header row along the top and
 // the five field sets, one visible at a time, at the same place below it.
 const QRect kSetFrame(30, 405, 12135, 1680);
+
+const QString kYearHint = QStringLiteral("Podaj rok w formacie RRRR (np. 1850)");
+const QString kKeptAgeNote = QStringLiteral(
+    "Zapisanego wieku nie da się tu pokazać; zostaje we wpisie bez zmian, dopóki nie wpiszesz nowego.");
+const QString kPendingBirthYearNote =
+    QStringLiteral("Rok urodzenia czeka na rok wpisu: po wpisaniu roku zostanie przeliczony na wiek.");
 
 void SelectAllOf(QWidget* box) {
     if (auto* line = qobject_cast<QLineEdit*>(box)) {
@@ -71,6 +80,16 @@ DataForm::DataForm(IndexState& state, QWidget* parent) : QFrame(parent), state_(
         cmbType_->addItem(t.label);
     cmbType_->setCurrentIndex(-1);
     PlaceDesigned(cmbType_, QRect(1650, 45, 3480, 315));
+    // The box keeps its designed width; its list opens wide enough for the longest label, and
+    // the tooltip names the chosen type in full.
+    {
+        const QFontMetrics fm(cmbType_->font());
+        int widest = 0;
+        for (const DocType& t : DocTypes())
+            widest = std::max(widest, fm.horizontalAdvance(t.label));
+        cmbType_->view()->setMinimumWidth(widest + fm.averageCharWidth() * 4);
+    }
+    connect(cmbType_, &QComboBox::currentTextChanged, cmbType_, &QComboBox::setToolTip);
 
     HeaderLabel(this, QStringLiteral("lblYear"), QStringLiteral("rok"), QRect(5220, 90, 330, 210));
     txtYear_ = new QLineEdit(this);
@@ -116,9 +135,12 @@ DataForm::DataForm(IndexState& state, QWidget* parent) : QFrame(parent), state_(
         sets_[i] = set;
         connect(set, &FieldSet::dataTextChanged, this,
                 [this, set](int slot) { OnDataTextChanged(set, slot); });
-        connect(set, &FieldSet::unitChosen, this, [this, set] {
-            Guarded(QStringLiteral("frmMain.cmbData%1_Click").arg(set->Suffix()),
-                    [&] { MarkCurrentChanged(); });
+        connect(set, &FieldSet::unitChosen, this, [this, set](int list) {
+            Guarded(QStringLiteral("frmMain.cmbData%1_Click").arg(set->Suffix()), [&] {
+                MarkCurrentChanged();
+                for (const AgeSlot& age : AgeSlotsOf(set->Group()))
+                    if (age.unitList == list) OnAgeLeft(set, age.slot);
+            });
         });
         connect(set->Persons(), &PersonGrid::personTextChanged, this, [this](QLineEdit* box, int, int) {
             if (HasFocus(box) && !formLoading_) MarkCurrentChanged();
@@ -133,7 +155,10 @@ DataForm::DataForm(IndexState& state, QWidget* parent) : QFrame(parent), state_(
     });
     connect(txtYear_, &QLineEdit::textChanged, this, [this] {
         Guarded(QStringLiteral("frmMain.txtYear_Change"), [&] {
-            if (!formLoading_) MarkCurrentChanged();
+            if (formLoading_) return;
+            MarkCurrentChanged();
+            // The hint goes once the year is mended.
+            if (hintShown_ && IsFourDigitYear(txtYear_->text())) ClearYearHint();
         });
     });
     connect(chkNone_, &QCheckBox::toggled, this, [this] {
@@ -218,27 +243,67 @@ void DataForm::ShowSetOfRow(int row) {
 void DataForm::OnTypeChosen(int row) {
     // A choice made in the list by the user is the entry's type at once.
     ShowSetOfRow(row);
+    if (row >= 0) {
+        lastKnownRow_ = row;
+        cmbType_->setPlaceholderText(QString());
+    }
     IndexEntry* e = Current();
     if (!e) return;
     e->changed = true;
     e->datatype =
         row >= 0 && row < DocTypes().size() ? DocTypes()[row].code : QString::fromLatin1(kNoTypeCode);
+    // An entry of a type the program does not know showed no boxes: its fields come into the
+    // set of the type now chosen instead of being stored over with empty boxes.
+    const auto group = ShownFieldGroup(e->datatype);
+    if (unknownTypeShown_ && group) {
+        const IndexEntry copy = *e;
+        formLoading_ = true;
+        FillFieldSet(copy, *group);
+        formLoading_ = false;
+    }
 }
 
 void DataForm::OnDataTextChanged(FieldSet* set, int slot) {
     Guarded(QStringLiteral("frmMain.txtData%1_Change").arg(set->Suffix()), [&] {
-        // Also while the program writes into the focused box (the emptying and filling when
-        // an entry is shown): what is in the focused box counts as the user's.
-        if (HasFocus(set->Box(slot))) MarkCurrentChanged();
+        // Only the user's typing: the program's own filling of a focused box when an entry is
+        // shown changes nothing in the entry.
+        if (!formLoading_ && HasFocus(set->Box(slot))) MarkCurrentChanged();
     });
 }
 
 void DataForm::OnYearLostFocus() {
     Guarded(QStringLiteral("frmMain.txtYear_LostFocus"), [&] {
         if (formLoading_ || chkNone_->isChecked()) return;
-        if (!IsFourDigitYear(txtYear_->text()) && hooks_.setStatusText)
-            hooks_.setStatusText(QStringLiteral("Podaj rok w formacie RRRR (np. 1850)"));
+        if (IsFourDigitYear(txtYear_->text())) {
+            ClearYearHint();
+        } else if (hooks_.setStatusText) {
+            hooks_.setStatusText(kYearHint);
+            hintShown_ = true;
+        }
     });
+}
+
+void DataForm::ClearYearHint() {
+    if (hintShown_ && hooks_.setStatusText) hooks_.setStatusText(QString());
+    hintShown_ = false;
+}
+
+void DataForm::OnAgeLeft(FieldSet* set, int slot) {
+    // A year of birth needs the record's year; the user hears it while still at the entry.
+    if (formLoading_ || set != VisibleSet()) return;
+    const AgeSlot* age = FindAgeSlot(set->Group(), slot);
+    if (!age || set->UnitList(age->unitList)->currentIndex() != kAgeUnitYearOfBirth) return;
+    const QString text = WithoutTabs(set->BoxText(slot));
+    if (TrimSpaces(text).isEmpty() || WholeNumber(txtYear_->text()) > 0) return;
+    TellYearMissing(state_.currentEntry, slot, text);
+}
+
+void DataForm::TellYearMissing(int entry, int slot, const QString& text) {
+    if (!ages_.FirstReport(entry, slot, text)) return;
+    Notify(QStringLiteral("Podano nieprawidłowy rok!\r\nRok urodzenia zostaje w polu wieku, dopóki nie "
+                          "wpiszesz roku wpisu w polu \"rok\"."),
+           QStringLiteral("Błąd"), Notifier::Icon::Warning);
+    if (hooks_.setStatusText) hooks_.setStatusText(kPendingBirthYearNote);
 }
 
 void DataForm::SyncNoDataFields() {
@@ -286,34 +351,72 @@ void DataForm::UpdateBoxes(IndexEntry& entry) {
         step = 3;
         lblNote_->setText(QString::number(entry.wpisnum));
         step = 4;
-        if (!entry.datatype.isEmpty()) {
-            const int row = DocTypeRow(entry.datatype);
-            if (row >= 0) cmbType_->setCurrentIndex(row);
+        const bool unknownType = !entry.datatype.isEmpty() && !ShownFieldGroup(entry.datatype);
+        unknownTypeShown_ = unknownType;
+        if (unknownType) {
+            // A code the program does not know (from a server, a unit file or an index file):
+            // no set is shown, so nothing can be stored over the entry's fields until the user
+            // chooses a type for it.
+            cmbType_->setCurrentIndex(-1);
+            cmbType_->setPlaceholderText(QStringLiteral("nieznany rodzaj: ") + entry.datatype);
+        } else {
+            if (!entry.datatype.isEmpty()) {
+                const int row = DocTypeRow(entry.datatype);
+                if (row >= 0) cmbType_->setCurrentIndex(row);
+            }
+            if (cmbType_->currentIndex() < 0)
+                cmbType_->setCurrentIndex(lastKnownRow_ >= 0 ? lastKnownRow_ : 0);
+            lastKnownRow_ = cmbType_->currentIndex();
+            // Only with a row chosen: cleared while no row is chosen, the list would choose row 0.
+            cmbType_->setPlaceholderText(QString());
         }
-        if (cmbType_->currentIndex() < 0) cmbType_->setCurrentIndex(0);
         ShowSetOfRow(cmbType_->currentIndex());
         step = 5;
-        // An empty year keeps the one shown, so it carries over to the entry at its next store;
-        // a different year counts as an edit of the shown entry.
-        if (!entry.year.isEmpty() && txtYear_->text() != entry.year) txtYear_->setText(entry.year);
-        step = 6;
+        // An empty year keeps the one shown, so it carries over to the entry at its next store.
+        // Showing an entry is no edit of it: the year is written while the form is loading.
         formLoading_ = true;
+        if (!entry.year.isEmpty() && txtYear_->text() != entry.year) txtYear_->setText(entry.year);
+        ClearYearHint();
         step = 7;
         for (int g = 0; g < kFieldGroups; ++g)
             ClearFieldSet(g);
         step = 8;
         if (entry.datatype.isEmpty()) entry.datatype = DocTypes()[cmbType_->currentIndex()].code;
         step = 9;
+        const int index = state_.currentEntry;
+        ages_.Shown(index);
+        shownAges_.clear();
         if (const auto group = ShownFieldGroup(entry.datatype)) {
             FieldSet* set = sets_[*group];
             FillFieldSet(entry, *group);
+            QString note;
             for (const AgeSlot& age : AgeSlotsOf(*group)) {
-                qint16& unit = age.secondary ? entry.age_sec_type : entry.age_prim_type;
-                const QString shown = AgeFromSecs(entry.data[age.slot], unit, entry.year);
-                if (shown.isEmpty()) continue;
+                QComboBox* units = set->UnitList(age.unitList);
+                if (const auto typed = ages_.PendingBirthYear(index, age.slot)) {
+                    set->SetBoxText(age.slot, *typed);
+                    units->setCurrentIndex(kAgeUnitYearOfBirth);
+                    note = kPendingBirthYearNote;
+                    shownAges_.insert(age.slot, {*typed, kAgeUnitYearOfBirth});
+                    continue;
+                }
+                qint16& type = age.secondary ? entry.age_sec_type : entry.age_prim_type;
+                const QString stored = entry.data[age.slot];
+                qint16 unit = type;
+                const QString shown = AgeFromSecs(stored, unit, entry.year);
+                // The box never shows the stored seconds: an age that cannot be shown leaves
+                // it empty, and the entry keeps its value and unit.
                 set->SetBoxText(age.slot, shown);
-                if (unit >= 0 && unit < AgeUnits().size()) set->UnitList(age.unitList)->setCurrentIndex(unit);
+                if (shown.isEmpty() && !TrimSpaces(stored).isEmpty()) {
+                    ages_.KeepStored(age.slot);
+                    note = kKeptAgeNote;
+                } else {
+                    type = unit;
+                    if (!shown.isEmpty() && unit >= 0 && unit < AgeUnits().size())
+                        units->setCurrentIndex(unit);
+                }
+                shownAges_.insert(age.slot, {shown, units->currentIndex()});
             }
+            if (!note.isEmpty() && hooks_.setStatusText) hooks_.setStatusText(note);
             QWidget* first = set->FirstBox();
             if (first && first->isEnabled()) {
                 SafeSetFocus(first);
@@ -323,6 +426,7 @@ void DataForm::UpdateBoxes(IndexEntry& entry) {
         }
         step = 10;
         formLoading_ = false;
+        shownEntry_ = index;
         if (hooks_.markAiFields) hooks_.markAiFields();
     } catch (...) {
         // The form stays as far as it got, but typing must not stay blocked.
@@ -338,27 +442,61 @@ void DataForm::StoreBoxes(int index) {
     if (index < 0 || state_.table.isEmpty() || !state_.table.isValidIndex(index)) return;
     // Work on a copy: an age warning opens a message box, and nothing may hold a reference
     // into the table while events run.
-    IndexEntry e = state_.table.at(index);
-    e.changed = true;
+    const IndexEntry before = state_.table.at(index);
+    IndexEntry e = before;
     const int row = cmbType_->currentIndex();
-    e.datatype =
-        row >= 0 && row < DocTypes().size() ? DocTypes()[row].code : QString::fromLatin1(kNoTypeCode);
+    // An entry of an unknown type for which the user chose none keeps its code and fields.
+    const bool keepUnknown = row < 0 && !e.datatype.isEmpty() && !ShownFieldGroup(e.datatype);
+    if (!keepUnknown)
+        e.datatype =
+            row >= 0 && row < DocTypes().size() ? DocTypes()[row].code : QString::fromLatin1(kNoTypeCode);
     e.nodata = chkNone_->isChecked() ? 1 : 0;
     e.year = txtYear_->text();
-    e.lastmod = LastModNow();
-    if (const auto group = ShownFieldGroup(e.datatype)) {
+    const auto group = keepUnknown ? std::nullopt : ShownFieldGroup(e.datatype);
+    if (group) {
         FieldSet* set = sets_[*group];
         const int year = WholeNumber(e.year);
         for (int slot = 0; slot < set->SlotCount(); ++slot) {
             const QString text = WithoutTabs(set->BoxText(slot));
-            if (const AgeSlot* age = FindAgeSlot(*group, slot))
-                e.data[slot] = GetAgeSecs(text, set->UnitList(age->unitList)->currentIndex(), year);
-            else
+            const AgeSlot* age = FindAgeSlot(*group, slot);
+            if (!age) {
                 e.data[slot] = text;
+                continue;
+            }
+            qint16& type = age->secondary ? e.age_sec_type : e.age_prim_type;
+            const int unit = set->UnitList(age->unitList)->currentIndex();
+            // An age nobody touched keeps its stored value and unit: converting the shown,
+            // rounded number back would change it, and one that cannot be shown stays as it is.
+            const auto shown = index == shownEntry_ ? shownAges_.constFind(slot) : shownAges_.cend();
+            const bool untouched =
+                shown != shownAges_.cend() && shown->first == text && shown->second == unit;
+            if (!TrimSpaces(before.data[slot]).isEmpty() &&
+                ((untouched && !ages_.PendingBirthYear(index, slot)) ||
+                 (text.isEmpty() && ages_.IsKeptStored(index, slot))))
+                continue;
+            if (unit == kAgeUnitYearOfBirth && !TrimSpaces(text).isEmpty() && year <= 0) {
+                // Kept as typed until the record's year allows the conversion.
+                ages_.SetPendingBirthYear(index, slot, text);
+                TellYearMissing(index, slot, text);
+                continue;
+            }
+            ages_.DropPending(index, slot);
+            e.data[slot] = GetAgeSecs(text, unit, year);
+            // The position is stored even when the age box is empty.
+            type = qint16(unit);
         }
-        if (set->UnitListCount() > 0) e.age_prim_type = qint16(set->UnitList(0)->currentIndex());
-        if (*group == GroupB) e.age_sec_type = qint16(set->UnitList(1)->currentIndex());
         e.other_names = set->Persons()->CollectOtherNames();
+    }
+    // Nothing typed and nothing chosen: the entry stays as it was, without a new time stamp,
+    // so that a command that stores the form first does not rewrite an untouched unit.
+    IndexEntry same = e;
+    same.lastmod = before.lastmod;
+    same.changed = before.changed;
+    if (before.changed || same != before) {
+        e.changed = true;
+        e.lastmod = LastModNow();
+    } else {
+        e = before;
     }
     if (state_.table.isValidIndex(index)) state_.table[index] = e;
     SaveIndexData(state_.table, QStringLiteral("Dane"));
@@ -438,6 +576,14 @@ bool DataForm::HandleEntryKey(int key, Qt::KeyboardModifiers modifiers) {
 
 bool DataForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtYear_ && event->type() == QEvent::FocusOut) OnYearLostFocus();
+    if (event->type() == QEvent::FocusOut) {
+        if (FieldSet* set = VisibleSet()) {
+            for (const AgeSlot& age : AgeSlotsOf(set->Group()))
+                if (watched == set->Box(age.slot))
+                    Guarded(QStringLiteral("frmMain.txtData%1_LostFocus").arg(set->Suffix()),
+                            [&] { OnAgeLeft(set, age.slot); });
+        }
+    }
     if (watchEntryKeys_ && event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         // A key the focused control ignores travels up its parents; act once, where it arrives.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form/AgeKeeper.h"
 #include "model/EntryTable.h"
 
 #include <QFrame>
@@ -46,8 +47,11 @@ public:
 
     // Shows an entry; the caller made it the current entry first.
     void UpdateBoxes(IndexEntry& entry);
-    // Stores the form into the entry at `index`, then saves the changed units.
+    // Stores the form into the entry at `index`, then saves the changed units. An entry that
+    // was not changed and whose form nobody touched is left as it is (no new `lastmod`).
     void StoreBoxes(int index);
+    // Years of birth typed without the record's year, waiting to be converted.
+    int UnconvertedAges() const { return ages_.PendingCount(); }
     void ClearFieldSet(int set);
     void FillFieldSet(const IndexEntry& entry, int set);
     void SyncNoDataFields();
@@ -99,6 +103,9 @@ private:
     void OnTypeChosen(int row);
     void OnDataTextChanged(FieldSet* set, int slot);
     void OnYearLostFocus();
+    void OnAgeLeft(FieldSet* set, int slot);
+    void ClearYearHint();
+    void TellYearMissing(int entry, int slot, const QString& text);
     IndexEntry* Current();
 
     IndexState& state_;
@@ -116,6 +123,16 @@ private:
     // which does not change the entry); the reference then simply lapses.
     QPointer<QWidget> lastDataBox_;
     bool watchEntryKeys_ = true;
+    AgeKeeper ages_;
+    // The entry last shown, and the text and unit shown in each of its age boxes.
+    int shownEntry_ = -1;
+    QHash<int, QPair<QString, int>> shownAges_;
+    // The type list's last known choice, which carries over past an entry of an unknown type.
+    int lastKnownRow_ = -1;
+    // The shown entry's type is unknown: a type the user chooses gets the entry's fields.
+    bool unknownTypeShown_ = false;
+    // The year hint is in the status bar.
+    bool hintShown_ = false;
 };
 
 } // namespace mero
