@@ -208,10 +208,7 @@ void SaveLocalUnit(const LocalUnit& unit, const EntryTable& table) {
         NoteSaved();
         return;
     }
-    Notify(QStringLiteral("Nie udało się zapisać indeksu ") + path + QStringLiteral(".\r\n") +
-               QStringLiteral("Poprzednia wersja pliku pozostała bez zmian (szczegóły w ") +
-               QString::fromLatin1(kLogFileName) + QStringLiteral(")."),
-           QStringLiteral("Zapis indeksu"), Notifier::Icon::Warning);
+    Notify(SaveFailedMessage(path, path), QStringLiteral("Zapis indeksu"), Notifier::Icon::Warning);
 }
 
 void SaveChangedLocalUnits(const LocalUnits& units, const EntryTable& table) {

@@ -284,9 +284,7 @@ void SaveIndexData(const EntryTable& table, const QString& folder) {
             if (SafeSaveBytes(folder + QLatin1Char('/') + name, bytes)) {
                 NoteSaved();
             } else {
-                Notify(QStringLiteral("Nie udało się zapisać indeksu ") + name +
-                           QStringLiteral(".\r\nPoprzednia wersja pliku pozostała bez zmian (szczegóły w ") +
-                           QString::fromLatin1(kLogFileName) + QStringLiteral(")."),
+                Notify(SaveFailedMessage(name, folder + QLatin1Char('/') + name),
                        QStringLiteral("Zapis indeksu"), Notifier::Icon::Warning);
             }
         }

@@ -10,4 +10,8 @@ QString SanitizeFileName(const QString& text) {
     return out;
 }
 
+bool UnitKeyFitsFileName(const QString& key) {
+    return key.toUtf8().size() + kUnitFileNameExtra <= kMaxFileNameBytes;
+}
+
 } // namespace mero

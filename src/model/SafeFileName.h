@@ -9,4 +9,12 @@ namespace mero {
 // here (through MakeUnitKey), so that a signature such as "III/12" names a file, not a path.
 QString SanitizeFileName(const QString& text);
 
+// The longest name a file system commonly allows for one file (255 bytes on Linux, 255 UTF-16
+// units on Windows), and what a unit's longest file adds to its key: the dated version
+// "Kopia/wersje/<key>_yyyyMMdd_HHmm.json" (the ".mero" and ".tmp" names are shorter).
+inline constexpr int kMaxFileNameBytes = 255;
+inline constexpr int kUnitFileNameExtra = 19;
+// Whether every file named after this unit key can be made.
+bool UnitKeyFitsFileName(const QString& key);
+
 } // namespace mero

@@ -103,6 +103,11 @@ QString VersionPath(const QString& base, const QString& ext, const QDateTime& wh
            when.toString(kStampFormat) + QLatin1Char('.') + ext;
 }
 
+namespace {
+// Only the user-interface thread saves.
+int g_saveFailures = 0;
+} // namespace
+
 bool SafeSaveBytes(const QString& path, const QByteArray& bytes) {
     if (bytes.isEmpty()) {
         LogWrite(QStringLiteral("Zapis ") + path + QStringLiteral(" pominiety - pusta tresc"));
@@ -161,11 +166,26 @@ bool SafeSaveBytes(const QString& path, const QByteArray& bytes) {
         description = e.description;
         systemCode = LastSystemError();
     }
+    ++g_saveFailures;
     LogWrite(QStringLiteral("BLAD zapisu ") + path + QStringLiteral(" (") + description +
              QStringLiteral(", kod systemu ") + QString::number(systemCode) +
-             QStringLiteral(") - poprzednia wersja pliku bez zmian"));
+             (QFileInfo(path).isFile() ? QStringLiteral(") - poprzednia wersja pliku bez zmian")
+                                       : QStringLiteral(") - pliku nie bylo, dane tylko w pamieci")));
     QFile::remove(tmp);
     return false;
+}
+
+int SafeSaveFailureCount() {
+    return g_saveFailures;
+}
+
+QString SaveFailedMessage(const QString& name, const QString& path) {
+    const QString details =
+        QStringLiteral(" (szczegóły w ") + QString::fromLatin1(kLogFileName) + QStringLiteral(").");
+    const QString head = QStringLiteral("Nie udało się zapisać indeksu ") + name + QStringLiteral(".\r\n");
+    if (QFileInfo(path).isFile())
+        return head + QStringLiteral("Poprzednia wersja pliku pozostała bez zmian") + details;
+    return head + QStringLiteral("Plik nie powstał: wpisane dane są tylko w pamięci programu") + details;
 }
 
 void MakeBackup(const QString& path) {

@@ -51,6 +51,12 @@ QString VersionPath(const QString& base, const QString& ext, const QDateTime& wh
 // target is left as it was, the temporary file is removed, a log line says why, and the result
 // is false. Empty content is never written.
 bool SafeSaveBytes(const QString& path, const QByteArray& bytes);
+// How many safe saves failed since the program started. The closing compares it before and
+// after its last store to know whether what was typed reached the disk.
+int SafeSaveFailureCount();
+// The warning after a failed save of the index `name` (the file at `path`). It says that the
+// previous version stayed unchanged only when there is one.
+QString SaveFailedMessage(const QString& name, const QString& path);
 
 // Copies an existing, non-empty file to "Kopia/<name>" and, unless a version of it is younger
 // than ten minutes, to a new dated version in "Kopia/wersje". Errors are ignored.

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -406,6 +407,51 @@ TEST_F(UnitDialogTest, MapShowsTheCoordinatesOrSearchesTheLocation) {
     EXPECT_EQ(catcher.urls[1].toString(),
               QStringLiteral(
                   "https://www.openstreetmap.org/?mlat=52.406400&mlon=16.925200#map=14/52.406400/16.925200"));
+}
+
+TEST_F(UnitDialogTest, ASignatureTooLongForAFileNameIsRefused) {
+    const struct {
+        int length;
+        bool accepted;
+    } cases[] = {{226, true}, {227, false}, {300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        notifier.calls.clear();
+        frmLocalUnit dlg(units);
+        ASSERT_TRUE(dlg.PrepareNewUnit());
+        dlg.show();
+        UnitForm f;
+        f.folder = scans;
+        f.jedn = QString(c.length, QLatin1Char('j'));
+        Fill(dlg, f);
+        ClickOk(dlg);
+        if (c.accepted) {
+            EXPECT_TRUE(notifier.calls.isEmpty());
+            EXPECT_TRUE(
+                QFileInfo::exists(QStringLiteral("Dane/53_1234_-_") + f.jedn + QStringLiteral(".json")));
+        } else {
+            ASSERT_EQ(notifier.calls.size(), 1);
+            EXPECT_EQ(
+                notifier.calls[0].text,
+                QStringLiteral("Uzupełnij dane jednostki:\r\n- sygnatura (zespół, seria i jednostka) jest za "
+                               "długa na nazwę pliku; skróć ją"));
+            EXPECT_TRUE(dlg.isVisible());
+        }
+    }
+}
+
+TEST_F(UnitDialogTest, AMapThatCannotBeOpenedIsSaid) {
+    // No browser: nothing takes the address.
+    frmLocalUnit dlg(units);
+    ASSERT_TRUE(dlg.PrepareNewUnit());
+    dlg.show();
+    TypeText(Child<QLineEdit>(&dlg, "txtLocation"), QStringLiteral("Poznań"));
+    QTest::mouseClick(Child<QPushButton>(&dlg, "cmdMap"), Qt::LeftButton);
+    ASSERT_EQ(notifier.calls.size(), 1);
+    EXPECT_TRUE(notifier.calls[0].text.startsWith(
+        QStringLiteral("Nie udało się otworzyć mapy: w systemie nie ma przeglądarki internetowej.\r\nAdres "
+                       "mapy: https://www.openstreetmap.org/search?query=")));
+    EXPECT_EQ(notifier.calls[0].icon, Notifier::Icon::Warning);
 }
 
 #include "test_unit_dialog.moc"

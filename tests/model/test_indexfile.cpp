@@ -509,7 +509,7 @@ TEST(IndexFile, SaveWritesChangedPortalUnitsAndReportsFailures) {
     EXPECT_EQ(notes.calls[0].title, "Zapis indeksu");
     EXPECT_EQ(notes.calls[0].text,
               "Nie udało się zapisać indeksu 54_1234_1_A.mero.\r\n"
-              "Poprzednia wersja pliku pozostała bez zmian (szczegóły w mero_http.log).");
+              "Plik nie powstał: wpisane dane są tylko w pamięci programu (szczegóły w mero_http.log).");
     EXPECT_EQ(notes.calls[0].icon, Notifier::Icon::Warning);
     const QByteArray fileB = test::ReadAll("Dane/54_1234_1_B.mero");
     EXPECT_TRUE(fileB.contains("# Author: celina\r\n"));

@@ -367,6 +367,12 @@ QStringList frmLocalUnit::Collect(LocalUnit& unit) const {
     if (!coords.isEmpty() && !ParseCoordinates(coords, unit.latitude, unit.longitude))
         problems << QStringLiteral("- współrzędne: szerokość i długość w stopniach, np. 52.40640, 16.92520");
     if (unit.location.isEmpty()) problems << QStringLiteral("- miejscowość / parafia");
+    // The unit's files are named by its codes; a name longer than the file system allows would
+    // open a unit whose every save fails.
+    if (unitKey_.isEmpty() && !unit.archive.isEmpty() &&
+        !UnitKeyFitsFileName(MakeLocalUnitId(unit.archive, unit.collection, unit.series, unit.unit)))
+        problems << QStringLiteral("- sygnatura (zespół, seria i jednostka) jest za długa na nazwę pliku; "
+                                   "skróć ją");
     return problems;
 }
 
@@ -405,8 +411,8 @@ void frmLocalUnit::Accept() {
 void frmLocalUnit::ShowMap() {
     QString lat, lon;
     if (ParseCoordinates(txtCoords->text(), lat, lon)) {
-        QDesktopServices::openUrl(QUrl(kMapSite + QStringLiteral("/?mlat=") + lat + QStringLiteral("&mlon=") +
-                                       lon + QStringLiteral("#map=14/") + lat + QLatin1Char('/') + lon));
+        OpenMap(QUrl(kMapSite + QStringLiteral("/?mlat=") + lat + QStringLiteral("&mlon=") + lon +
+                     QStringLiteral("#map=14/") + lat + QLatin1Char('/') + lon));
         return;
     }
     const QString location = txtLocation->text().trimmed();
@@ -415,7 +421,16 @@ void frmLocalUnit::ShowMap() {
                Notifier::Icon::Information);
         return;
     }
-    QDesktopServices::openUrl(QUrl(kMapSite + QStringLiteral("/search?query=") + PercentEncodeAll(location)));
+    OpenMap(QUrl(kMapSite + QStringLiteral("/search?query=") + PercentEncodeAll(location)));
+}
+
+void frmLocalUnit::OpenMap(const QUrl& url) {
+    // Without a web browser the system opens nothing and says nothing: the program says it.
+    if (QDesktopServices::openUrl(url)) return;
+    Notify(QStringLiteral("Nie udało się otworzyć mapy: w systemie nie ma przeglądarki internetowej.\r\n"
+                          "Adres mapy: ") +
+               url.toString(),
+           windowTitle(), Notifier::Icon::Warning);
 }
 
 } // namespace mero

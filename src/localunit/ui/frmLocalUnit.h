@@ -11,6 +11,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+class QUrl;
+
 namespace mero {
 
 class UnitsFromDisk;
@@ -47,6 +49,7 @@ private:
     void Browse();
     void Accept();
     void ShowMap();
+    void OpenMap(const QUrl& url);
     // Collects the unit from the fields; the problems found, one per line (none: valid).
     QStringList Collect(LocalUnit& unit) const;
 
