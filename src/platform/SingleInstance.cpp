@@ -3,7 +3,7 @@
 namespace mero {
 
 SingleInstance::SingleInstance(const QString& folder)
-    : lock_(std::make_unique<QLockFile>(folder + QStringLiteral("/mero.lock"))) {
+    : path_(folder + QStringLiteral("/mero.lock")), lock_(std::make_unique<QLockFile>(path_)) {
     // Never treat a lock as stale by its age: the program may run for days. A dead owner is
     // still detected by its process id.
     lock_->setStaleLockTime(0);

@@ -21,9 +21,11 @@ public:
     // other programs.
     bool heldByAnother() const { return heldByAnother_; }
     bool isHeld() const { return held_; }
+    QString path() const { return path_; }
     void release();
 
 private:
+    QString path_;
     std::unique_ptr<QLockFile> lock_;
     bool held_ = false;
     bool heldByAnother_ = false;

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace mero;
@@ -279,16 +280,16 @@ TEST_F(MainWindow, LayoutFollowsTheWindowSizeAndTheFormPlacement) {
     EXPECT_EQ(Geo(win, "Picture2"), QRect(190, 0, 810, 678));
     EXPECT_EQ(Geo(win, "lstPics"), QRect(0, 0, 190, 678 - th));
 
-    // Below 750 x 500 nothing moves.
+    // The window goes no smaller than 750 x 500 of client area, below which nothing would be
+    // laid out: the form stays in sight.
     win.SetDataFormPlacement(0, false);
-    SetClientSize(win, 900, 600);
-    const QRect viewer = Geo(win, "Picture2"), form = Geo(win, "frmIndeks"),
-                status = Geo(win, "picMainStatus");
     for (QSize small : {QSize(749, 600), QSize(900, 499), QSize(400, 300)}) {
-        SetClientSize(win, small.width(), small.height());
-        EXPECT_EQ(Geo(win, "Picture2"), viewer) << small.width() << "x" << small.height();
-        EXPECT_EQ(Geo(win, "frmIndeks"), form);
-        EXPECT_EQ(Geo(win, "picMainStatus"), status);
+        win.resize(small.width(), small.height() + win.menuBar()->height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(win.clientArea()->width(), std::max(small.width(), 750))
+            << small.width() << "x" << small.height();
+        EXPECT_EQ(win.clientArea()->height(), std::max(small.height(), 500));
+        EXPECT_EQ(Geo(win, "frmIndeks").bottom(), win.clientArea()->height() - 22 - 1);
     }
     EXPECT_TRUE(notes.calls.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "RecordingNotifier.h"
 #include "app/Startup.h"
+#include "platform/DataFolder.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -40,11 +41,52 @@ TEST(SecondStart, IsToldThatTheProgramRunsAndTouchesNothing) {
     EXPECT_TRUE(second.isHeld());
     EXPECT_EQ(notes.calls.size(), 1);
 
-    // A folder where no lock can be made says nothing about another program.
+    // A folder where no lock can be made: the program does not run without its lock.
     SingleInstance nowhere(data.path() + "/missing/folder");
-    EXPECT_TRUE(PassSingleInstance(nowhere, {"mero"}));
+    EXPECT_FALSE(PassSingleInstance(nowhere, {"mero"}));
     EXPECT_FALSE(nowhere.isHeld());
-    EXPECT_EQ(notes.calls.size(), 1);
+    ASSERT_EQ(notes.calls.size(), 2);
+    EXPECT_TRUE(notes.calls[1].text.startsWith("Nie można utworzyć pliku blokady " + data.path() +
+                                               "/missing/folder/mero.lock.\r\n"));
+    // Not after an update either.
+    EXPECT_FALSE(PassSingleInstance(nowhere, {"mero", "/po-aktualizacji:0"}, 0));
+    EXPECT_EQ(notes.calls.size(), 3);
+}
+
+TEST(DataFolder, AFolderThatCannotBeWrittenStopsTheStartWithAClearMessage) {
+    QTemporaryDir data;
+    test::RecordingNotifier notes;
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QFile(data.filePath("plik")).open(QIODevice::WriteOnly));
+    const QString good = data.filePath("dane");
+    ASSERT_TRUE(QDir().mkpath(good));
+    struct Case {
+        QString chosen;
+        bool ok;
+    } cases[] = {
+        {good, true},
+        {data.filePath("plik/dane"), false}, // a file stands where a folder should be
+        {"/proc/mero-dane", false},          // a file system nobody can write
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        notes.calls.clear();
+        const QString entered = EnterDataFolder(c.chosen);
+        EXPECT_EQ(CheckDataFolder(c.chosen, entered), c.ok);
+        if (c.ok) {
+            EXPECT_TRUE(notes.calls.isEmpty());
+        } else {
+            ASSERT_EQ(notes.calls.size(), 1);
+            EXPECT_EQ(
+                notes.calls[0].text,
+                "Nie można zapisywać w katalogu danych:\r\n" + c.chosen +
+                    "\r\n\r\nMERO trzyma tam indeksy, skany i kopie, więc bez prawa zapisu nie może "
+                    "pracować. Nadaj prawo zapisu albo wskaż inny katalog opcją --data-dir albo zmienną "
+                    "MERO_DATA_DIR.");
+            EXPECT_EQ(notes.calls[0].icon, Notifier::Icon::Critical);
+        }
+        QDir::setCurrent(here);
+    }
 }
 
 TEST(SecondStart, AfterAnUpdateWaitsForTheOldProgramAndSkipsTheTest) {

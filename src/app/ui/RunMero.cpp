@@ -5,6 +5,7 @@
 #include "app/ui/AppIcon.h"
 #include "app/ui/MessageBoxNotifier.h"
 #include "app/ui/ServerMenus.h"
+#include "app/ui/SessionEnd.h"
 #include "app/ui/UpdateMenu.h"
 #include "app/ui/frmMain.h"
 #include "localunit/UnitsFromDisk.h"
@@ -13,6 +14,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace mero {
 
@@ -21,17 +23,22 @@ int RunMero(QApplication& app) {
     QApplication::setWindowIcon(MakeAppIcon());
 
     // All relative paths of the program depend on this.
-    const QString folder = EnterDataFolder(ChooseDataFolder(CurrentDataFolderInputs(app.arguments())));
+    const QString chosen = QDir(ChooseDataFolder(CurrentDataFolderInputs(app.arguments()))).absolutePath();
+    const QString folder = EnterDataFolder(chosen);
 
     // Qt's standard dialogs speak Polish too (after the data folder: a missing file is logged).
     InstallPolishTranslations(app);
 
     MessageBoxNotifier notifier;
     SetNotifier(&notifier);
+    if (!CheckDataFolder(chosen, folder)) {
+        SetNotifier(nullptr);
+        return 1;
+    }
     SingleInstance instance(folder);
     if (!PassSingleInstance(instance, app.arguments())) {
         SetNotifier(nullptr);
-        return 0;
+        return instance.heldByAnother() ? 0 : 1;
     }
 
     int rc = 0;
@@ -44,9 +51,12 @@ int RunMero(QApplication& app) {
         ConnectServerMenus(w, {});
         ConnectUpdateMenu(w);
         w.Load();
+        // A logout, a shutdown or Ctrl+C closes the program as its own closing does.
+        SessionEnd sessionEnd(w);
         w.show();
         rc = app.exec();
         // The closing steps run here at the latest, while the parts joined above still exist.
+        w.EndWithoutQuestions();
         w.close();
     }
     SetNotifier(nullptr);

@@ -2,6 +2,7 @@
 #include "model/SaveHooks.h"
 
 #include "app/Startup.h"
+#include "app/ui/WheelRouter.h"
 #include "app/ui/frmAbout.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/FormViewerLink.h"
@@ -9,6 +10,7 @@
 #include "form/ui/TypingAidsCommands.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
+#include "model/modSafeSave.h"
 #include "net/modUpdate.h"
 #include "platform/Process.h"
 #include "viewer/ui/DataDock.h"
@@ -115,12 +117,24 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     connect(tmrUpdate_, &QTimer::timeout, this, &frmMain::tmrUpdate_Timer);
 
     client_->installEventFilter(this);
+    // Below the layout's minimum nothing is laid out any more and the data form could be
+    // shrunk out of sight: the window goes no smaller.
+    client_->setMinimumSize(kMinClientWidth, kMinClientHeight);
+    // A wheel turn over any control of the window (a list included) zooms the scan or scrolls
+    // the scan list, as over the rest of the window; the controls never see it.
+    wheelRouter_ = new WheelRouter(
+        [this](QWidget* w) {
+            if (!subclassed_ || w == this) return false;
+            return w->window() == this || (frmIndeks_ && (w == frmIndeks_ || frmIndeks_->isAncestorOf(w)));
+        },
+        [this](QWheelEvent* e) { MainWndProc(e); }, this);
     resize(1100, 760);
 }
 
 frmMain::~frmMain() {
     // Ended without its window being closed (the event loop was told to quit): the closing
     // steps still run, so the entry being typed is stored.
+    askBeforeLosingData_ = false;
     if (loaded_) Form_Unload();
     SaveHooks save = CurrentSaveHooks();
     save.savingStarted = nullptr;
@@ -530,12 +544,40 @@ void frmMain::mnuPomocO_Click() {
 // ---- closing --------------------------------------------------------------------------------
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    Form_Unload();
+    if (!Form_Unload()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
-void frmMain::Form_Unload() {
-    if (unloaded_) return;
+bool frmMain::KeepOpenAfterFailedSave(int failuresBefore) {
+    const bool failed = SafeSaveFailureCount() != failuresBefore;
+    const int ages = indexForm() ? indexForm()->UnconvertedAges() : 0;
+    if (!askBeforeLosingData_ || (!failed && ages == 0)) return false;
+    QString text;
+    if (failed)
+        text += QStringLiteral("Nie udało się zapisać danych (szczegóły w ") +
+                QString::fromLatin1(kLogFileName) + QStringLiteral(").\r\n");
+    if (ages > 0)
+        text += QStringLiteral("Rok urodzenia wpisany we wpisie bez roku nie został przeliczony na wiek "
+                               "(wpisów: ") +
+                QString::number(ages) + QStringLiteral(").\r\n");
+    text += QStringLiteral("Po zamknięciu programu to, co nie zostało zapisane, przepadnie.\r\n\r\n"
+                           "Czy zostawić program otwarty?");
+    const Notifier::Answer answer = CurrentNotifier().Show(text, QStringLiteral("MERO"),
+                                                           Notifier::Icon::Warning, Notifier::Buttons::YesNo);
+    if (answer != Notifier::Answer::Yes) return false;
+    // Back to work: the window is the user's again, as before the closing began.
+    unloaded_ = false;
+    closing_ = false;
+    installEventFilter(this);
+    subclassed_ = true;
+    return true;
+}
+
+bool frmMain::Form_Unload() {
+    if (unloaded_) return true;
     unloaded_ = true;
     closing_ = true;
     const char* where = "frmMain.Form_Unload";
@@ -554,7 +596,9 @@ void frmMain::Form_Unload() {
         removeEventFilter(this);
         subclassed_ = false;
     }
+    const int failuresBefore = SafeSaveFailureCount();
     RunHook(hooks.storeBoxes, where);
+    if (KeepOpenAfterFailedSave(failuresBefore)) return false;
     Guarded(QString::fromLatin1(where), [this] {
         if (pendingRestart_.isEmpty()) return;
         const QString path = pendingRestart_;
@@ -562,6 +606,7 @@ void frmMain::Form_Unload() {
         LogWrite(QStringLiteral("Ponowne uruchomienie: ") + path);
         QProcess::startDetached(path, RestartArguments());
     });
+    return true;
 }
 
 } // namespace mero

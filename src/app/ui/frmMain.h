@@ -21,6 +21,7 @@ namespace mero {
 
 class DataForm;
 class Viewer;
+class WheelRouter;
 
 // The main window: the scan list with the tools panel under it, the scan viewer, the data
 // form and the status bar, the menus, and the run of the program from start to close.
@@ -121,6 +122,9 @@ public:
     void SetPendingRestart(const QString& programPath) { pendingRestart_ = programPath; }
     QString pendingRestart() const { return pendingRestart_; }
     bool isClosing() const { return closing_; }
+    // The closing asks whether to keep the program open when what was typed could not be
+    // saved; not when the system ends the program.
+    void EndWithoutQuestions() { askBeforeLosingData_ = false; }
 
     // View menu checks after the current placement, vertical flag and size factor.
     void UpdateViewMenuChecks();
@@ -145,7 +149,9 @@ private:
 
     bool MainWndProc(QEvent* event);
     void Form_Activate();
-    void Form_Unload();
+    // False when the user keeps the program open because the data could not be saved.
+    bool Form_Unload();
+    bool KeepOpenAfterFailedSave(int failuresBefore);
     void mnuPlikZamknij_Click();
     void mnuPomocO_Click();
     void tmrLED_Timer();
@@ -183,6 +189,8 @@ private:
     bool firstActivation_ = false;
     bool subclassed_ = false;
     QString pendingRestart_;
+    bool askBeforeLosingData_ = true;
+    WheelRouter* wheelRouter_ = nullptr;
 };
 
 } // namespace mero

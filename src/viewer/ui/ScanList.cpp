@@ -327,12 +327,17 @@ void ScanList::DrawRow(QPainter& p, int row, int t) {
         const int textWidth = std::max(0, uw - 66);
         p.setFont(bold);
         p.setPen(kText);
-        p.drawText(QRect(66, t + 6, textWidth, 20), Qt::AlignLeft | Qt::AlignTop, it.caption);
+        // A long unit number or file name ends in "…" inside the row instead of running out.
+        auto line = [&](int top, int height, const QString& text) {
+            p.drawText(QRect(66, top, textWidth, height), Qt::AlignLeft | Qt::AlignTop,
+                       p.fontMetrics().elidedText(text, Qt::ElideRight, textWidth));
+        };
+        line(t + 6, 20, it.caption);
         p.setFont(regular);
         p.setPen(look.fileColour);
-        p.drawText(QRect(66, t + 26, textWidth, 18), Qt::AlignLeft | Qt::AlignTop, look.fileLine);
+        line(t + 26, 18, look.fileLine);
         p.setPen(look.entriesColour);
-        p.drawText(QRect(66, t + 44, textWidth, 18), Qt::AlignLeft | Qt::AlignTop, look.entriesLine);
+        line(t + 44, 18, look.entriesLine);
     });
 }
 

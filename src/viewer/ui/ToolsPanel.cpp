@@ -1,7 +1,9 @@
 #include "viewer/ui/ToolsPanel.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace mero {
 
@@ -75,6 +77,18 @@ void ToolsPanel::LayoutTools() {
     cmdZoomIn->setGeometry(fw + W - bw, fw + y, bw, bh);
     cmdFit->setGeometry(fw + bw, fw + y, std::max(1, W - 2 * bw), bh);
     setFixedHeight(y + bh + Px(45) + 2 * fw);
+}
+
+void ToolsPanel::SetSignature(const QString& text) {
+    const QFontMetrics fm(lblMInfo->font());
+    const int width = std::max(1, lblMInfo->width());
+    QString shown = text;
+    bool fits = true;
+    for (const QString& word : text.split(QLatin1Char(' ')))
+        fits = fits && fm.horizontalAdvance(word) <= width;
+    if (!fits) shown = fm.elidedText(text, Qt::ElideMiddle, width * 2 - fm.averageCharWidth() * 4);
+    lblMInfo->setText(shown);
+    lblMInfo->setToolTip(shown == text ? QString() : text);
 }
 
 } // namespace mero

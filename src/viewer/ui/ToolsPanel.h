@@ -25,6 +25,9 @@ public:
     QPushButton* cmdLast = nullptr;  // ">|"
     QLabel* lblinfo = nullptr;
     QLabel* lblMInfo = nullptr;
+    // The "Sygnatura" line: wrapped at spaces, and a long unit number shortened with "…" to the
+    // label's two lines (the whole text in its tooltip).
+    void SetSignature(const QString& text);
     QLabel* lblProgress = nullptr;
     QPushButton* cmdZoomOut = nullptr; // "–"
     QPushButton* cmdFit = nullptr;     // "Dopasuj"

@@ -134,7 +134,7 @@ void Viewer::SwitchScan() {
         const IndexEntry& target = t.at(b);
         if (hooks.setPrevEntryEnabled) hooks.setPrevEntryEnabled(target.wpisnum != 1);
         tools_->lblinfo->setText(QString::number(target.picnum));
-        tools_->lblMInfo->setText(SignatureText(target));
+        tools_->SetSignature(SignatureText(target));
         const int cur = state_.currentEntry;
         if (b != cur && t.isValidIndex(cur) && t.at(cur).changed && hooks.storeBoxes) hooks.storeBoxes(cur);
         if (hooks.forgetLastDataBox) hooks.forgetLastDataBox();
