@@ -6,6 +6,7 @@
 #include "form/ui/FieldSet.h"
 #include "form/ui/PersonGrid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -413,6 +414,19 @@ TEST_F(FormBinding, StoreDoesNothingOnAnEmptyTableOrNoEntry) {
     form->StoreBoxes(-1);
     EXPECT_TRUE(state.table.isEmpty());
     EXPECT_FALSE(state.table.at(0).changed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormBinding, TheTypeListOpensWideEnoughForItsLabelsAndNamesTheChoiceInFull) {
+    Open({ScanEntry(1, "kat_b", "1850")});
+    QComboBox* list = form->TypeList();
+    const QFontMetrics fm(list->font());
+    for (const DocType& t : DocTypes())
+        EXPECT_GT(list->view()->minimumWidth(), fm.horizontalAdvance(t.label)) << t.code.toStdString();
+    EXPECT_EQ(list->toolTip(), QStringLiteral("Parafia rzymskokatolicka - akt małżeństwa"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "form/ui/DesignedGeometry.h"
 #include "form/ui/FieldSet.h"
 #include "form/ui/PersonGrid.h"
+#include "form/ui/TypeComboBox.h"
 #include "model/IndexFile.h"
 #include "model/Notifier.h"
 #include "model/TextTrim.h"
@@ -74,14 +75,13 @@ DataForm::DataForm(IndexState& state, QWidget* parent) : QFrame(parent), state_(
 
     HeaderLabel(this, QStringLiteral("lblType"), QStringLiteral("Rodzaj dokumentu"),
                 QRect(60, 90, 1560, 210));
-    cmbType_ = new QComboBox(this);
+    cmbType_ = new TypeComboBox(this);
     cmbType_->setObjectName(QStringLiteral("cmbType"));
     for (const DocType& t : DocTypes())
         cmbType_->addItem(t.label);
     cmbType_->setCurrentIndex(-1);
     PlaceDesigned(cmbType_, QRect(1650, 45, 3480, 315));
-    // The box keeps its designed width; its list opens wide enough for the longest label, and
-    // the tooltip names the chosen type in full.
+    // The list opens wide enough for the longest label.
     {
         const QFontMetrics fm(cmbType_->font());
         int widest = 0;
@@ -89,7 +89,6 @@ DataForm::DataForm(IndexState& state, QWidget* parent) : QFrame(parent), state_(
             widest = std::max(widest, fm.horizontalAdvance(t.label));
         cmbType_->view()->setMinimumWidth(widest + fm.averageCharWidth() * 4);
     }
-    connect(cmbType_, &QComboBox::currentTextChanged, cmbType_, &QComboBox::setToolTip);
 
     HeaderLabel(this, QStringLiteral("lblYear"), QStringLiteral("rok"), QRect(5220, 90, 330, 210));
     txtYear_ = new QLineEdit(this);
