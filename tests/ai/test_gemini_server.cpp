@@ -10,6 +10,7 @@
 #include "model/modJson.h"
 #include "net/ServerConfig.h"
 #include "net/WinInetModule.h"
+#include "net/modBusy.h"
 #include "platform/CodePage.h"
 
 #include <QBuffer>
@@ -290,4 +291,82 @@ TEST_F(GeminiServer, BatchRequestPolledAndDropped) {
     EXPECT_FALSE(request.Send(body));
     EXPECT_TRUE(request.IsDone());
     EXPECT_FALSE(request.ErrorText().isEmpty());
+}
+
+namespace {
+
+// Makes IsBusy() true without a window, so requests take the polling exchange of a single read
+// whose waiting indicator turns.
+struct NoSurface : BusySurface {
+    void BusyBegin() override {}
+    void BusyDraw(const QImage&) override {}
+    void BusyEnd() override {}
+};
+
+struct Busy {
+    NoSurface surface;
+    explicit Busy(bool on) : on_(on) {
+        if (on_) BusyStart(&surface);
+    }
+    ~Busy() {
+        if (on_) BusyStop();
+    }
+
+private:
+    bool on_;
+};
+
+} // namespace
+
+// Every error status reaches the message with its body, on the blocking exchange and on the
+// polling one that runs while the waiting indicator turns.
+TEST_F(GeminiServer, EveryErrorStatusWithItsBodyOnBothExchanges) {
+    const struct {
+        int status;
+        const char* text;
+    } cases[] = {
+        {400, "Nieprawidłowy klucz API.\r\nAPI key not valid. Please pass a valid API key."},
+        {401, "Request had invalid authentication credentials."},
+        {403, "Brak dostępu (klucz bez uprawnień albo usługa niedostępna w tym kraju).\r\n"
+              "The caller does not have permission"},
+        {404, "Nie ma modelu \"gemini-2.5-flash\" - wybierz inny w Plik > Opcje.\r\n"
+              "models/ is not found for API version v1beta, or is not supported for generateContent."},
+        {429, "Przekroczony limit zapytań (np. darmowy limit dzienny) - spróbuj później.\r\n"
+              "You exceeded your current quota, please check your plan and billing details."},
+        {500, "Serwer Gemini jest przeciążony - spróbuj za chwilę.\r\nAn internal error has occurred. Please "
+              "retry."},
+        {503, "Serwer Gemini jest przeciążony - spróbuj za chwilę.\r\n"
+              "The model is overloaded. Please try again later."},
+    };
+    for (const bool busy : {false, true}) {
+        Busy scope(busy);
+        for (const auto& c : cases) {
+            ASSERT_TRUE(Statuses(QString::number(c.status)));
+            QStringList names;
+            QString error;
+            EXPECT_FALSE(ListGeminiModels(kKey, names, error)) << c.status;
+            EXPECT_EQ(LastHttpStatus(), c.status) << c.status << (busy ? " busy" : "");
+            EXPECT_EQ(error, QString::fromUtf8(c.text)) << c.status << (busy ? " busy" : "");
+        }
+    }
+    const QString log = FromAnsi(ReadAll(QStringLiteral("mero_http.log")));
+    EXPECT_EQ(log.count(QStringLiteral("<- HTTP 400")), 2) << log.toStdString();
+}
+
+TEST_F(GeminiServer, WrongKeyInASingleRead) {
+    ASSERT_TRUE(SaveAiKey(QStringLiteral("AIza-not-this-one")));
+    Busy scope(true);
+    RecordedWaits waits;
+    const AiReadResult r = Read(GroupA, false, &waits);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(LastHttpStatus(), 400);
+    EXPECT_EQ(r.text,
+              QStringLiteral("Nieprawidłowy klucz API.\r\nAPI key not valid. Please pass a valid API key."));
+    EXPECT_TRUE(waits.waits.isEmpty());
+    EXPECT_FALSE(ReadAll(QStringLiteral("mero_http.log")).contains("AIza-not-this-one"));
+    // A 400 about something else than the key: the server's own message.
+    QByteArray response;
+    ASSERT_TRUE(SaveAiKey(kKey));
+    EXPECT_FALSE(GenerateContent("{\"contents\":[]}", response, waits.Hooks()));
+    EXPECT_EQ(GeminiErrorText(response), QStringLiteral("contents must hold one element"));
 }
