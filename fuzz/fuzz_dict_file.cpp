@@ -1,0 +1,40 @@
+// The dictionary file reader and the default names' scrambled file on any bytes. What a read
+// file holds must come back the same through the file's writer and a second read.
+#include "FuzzSupport.h"
+
+#include "dict/modDict.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace mero;
+
+namespace {
+
+// The writer leaves out entries that are only blanks of any kind (the reader trims spaces only).
+bool SameEntries(QList<DictEntry> a, const QList<DictEntry>& b) {
+    a.removeIf([](const DictEntry& e) { return e.text.trimmed().isEmpty(); });
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].text != b[i].text || a[i].lang != b[i].lang || a[i].sex != b[i].sex) return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Setup();
+    const QByteArray bytes = fuzz::Bytes(data, size);
+    (void)UnscrambleNames(bytes);
+
+    DictStore first;
+    if (!LoadDictionariesFromFile(first, fuzz::WriteScratchFile(QStringLiteral("slownik.txt"), bytes)))
+        return 0;
+    DictStore second;
+    const QByteArray written = DictionaryFileBytes(first);
+    if (!LoadDictionariesFromFile(second, fuzz::WriteScratchFile(QStringLiteral("slownik2.txt"), written)))
+        fuzz::Fail("the written dictionary does not read back", QString::fromUtf8(written));
+    if (!SameEntries(first.WordDict, second.WordDict) || !SameEntries(first.NameDict, second.NameDict))
+        fuzz::Fail("the dictionary changes through its writer", QString::fromUtf8(written));
+    return 0;
+}
