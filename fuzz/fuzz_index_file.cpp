@@ -181,11 +181,12 @@ QString Difference(const IndexEntry& a, const IndexEntry& b) {
 #define MERO_SAME(field)                                                                                     \
     if (!(a.field == b.field)) return QStringLiteral(#field);
     MERO_SAME(user_id)
-    MERO_SAME(arch) MERO_SAME(zespol) MERO_SAME(seria) MERO_SAME(jedn) MERO_SAME(unit_szwa_id)
-        MERO_SAME(picid) MERO_SAME(picnum) MERO_SAME(merge) MERO_SAME(wpisnum) MERO_SAME(year)
-            MERO_SAME(unit_key) MERO_SAME(scan_file) MERO_SAME(nodata) MERO_SAME(datatype)
-                MERO_SAME(local_dir) MERO_SAME(lastmod) MERO_SAME(data) MERO_SAME(other_names)
-                    MERO_SAME(age_prim_type) MERO_SAME(age_sec_type) MERO_SAME(changed)
+    MERO_SAME(arch)
+    MERO_SAME(zespol) MERO_SAME(seria) MERO_SAME(jedn) MERO_SAME(unit_szwa_id) MERO_SAME(picid)
+        MERO_SAME(picnum) MERO_SAME(merge) MERO_SAME(wpisnum) MERO_SAME(year) MERO_SAME(unit_key)
+            MERO_SAME(scan_file) MERO_SAME(nodata) MERO_SAME(datatype) MERO_SAME(local_dir) MERO_SAME(lastmod)
+                MERO_SAME(data) MERO_SAME(other_names) MERO_SAME(age_prim_type) MERO_SAME(age_sec_type)
+                    MERO_SAME(changed)
 #undef MERO_SAME
                         return {};
 }
