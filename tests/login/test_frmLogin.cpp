@@ -130,7 +130,7 @@ TEST_F(LoginWindowTest, SuccessfulLoginSetsTheValuesShowsTheAlertAndRemembers) {
     EXPECT_EQ(values_.passBytes, Utf8ByteText(kPass));
     EXPECT_EQ(values_.regexIDs, QStringLiteral("skan/img/([0-9]+)"));
     EXPECT_EQ(values_.regexPagesNum, QStringLiteral("_Jednostka_cur=([0-9]+)"));
-    EXPECT_EQ(values_.regexPictures, QStringLiteral("(https?://[^\"' ]+/)max"));
+    EXPECT_EQ(values_.regexPictures, QStringLiteral("\"(/[^\"]*?/)max\""));
 
     ASSERT_EQ(notifier_.calls.size(), 1);
     EXPECT_EQ(notifier_.calls[0].text, QStringLiteral("Nowa wersja – zażółć gęślą jaźń"));

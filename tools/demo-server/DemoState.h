@@ -32,7 +32,7 @@ struct Settings {
     std::string alert;
     std::string regexIds = "skan/img/([0-9]+)";
     std::string regexPagesNum = "_Jednostka_cur=([0-9]+)";
-    std::string regexPictures = "(https?://[^\"' ]+/)max";
+    std::string regexPictures = "\"(/[^\"]*?/)max\"";
     std::string offerVersion = "2.0.19";
     std::string offerFile;          // a file in dataDir/downloads, named by wersja.json
     std::string offerKind = "file"; // how it is offered (UpdateOffers.h)

@@ -5,6 +5,7 @@
 #include "DemoCatalogue.h"
 #include "DemoState.h"
 #include "GeminiRoutes.h"
+#include "PortalRoutes.h"
 #include "UpdateOffers.h"
 
 #include <httplib.h>
@@ -477,6 +478,7 @@ int main(int argc, char** argv) {
     server.Get("/mero/archiwa.php", Archives);
     server.Post("/mero/upload_v2.php", Upload);
     server.Get("/downloads/wersja.json", Version);
+    RegisterPortalRoutes(server);
     // Control requests for tests; they never misbehave.
     server.Post("/_demo/config", Configure);
     server.Get("/_demo/last-request", [](const httplib::Request&, httplib::Response& res) {
