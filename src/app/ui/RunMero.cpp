@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "app/ui/AppIcon.h"
 #include "app/ui/MessageBoxNotifier.h"
+#include "app/ui/ScanDownloadMenus.h"
 #include "app/ui/ServerMenus.h"
 #include "app/ui/SessionEnd.h"
 #include "app/ui/UpdateMenu.h"
@@ -46,6 +47,7 @@ int RunMero(QApplication& app) {
         frmMain w;
         UnitsFromDisk unitsFromDisk(w.indexState());
         AttachUnitsFromDisk(w, unitsFromDisk);
+        AttachScanDownload(w);
         // The catalogue and export windows plug in here once they exist; until then a login
         // through either menu item only logs in.
         ConnectServerMenus(w, {});

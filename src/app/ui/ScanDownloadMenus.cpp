@@ -1,0 +1,44 @@
+#include "app/ui/ScanDownloadMenus.h"
+
+#include "app/ui/frmMain.h"
+#include "net/PortalPages.h"
+#include "net/ScanDownload.h"
+#include "net/ServerConfig.h"
+#include "viewer/ui/MainStatusBar.h"
+#include "viewer/ui/Viewer.h"
+
+namespace mero {
+
+void AttachScanDownload(frmMain& window) {
+    Viewer* viewer = window.scanViewer();
+    window.loadPicsSteps.runDownloadLoop = [&window, viewer](const EntryTable& copy,
+                                                             LoadPicsProgress& progress) {
+        DownloadLoopUi ui;
+        ui.status = [viewer](double fraction, const QString& text, bool) {
+            MainStatusBar* bar = viewer->StatusBar();
+            bar->SetProgress(fraction, true);
+            bar->SetStatusText(text);
+        };
+        // A new scan shows in the list (and in the viewer when it is the one selected).
+        ui.scanSaved = [viewer] { viewer->RefreshScanList(); };
+        RunDownloadLoop(copy, window.downloading, progress, ui);
+        // Done: a later "Wznów pobierane" may walk the table again (the flag would otherwise
+        // stay set after a finished download, and resuming would never run).
+        window.downloading = false;
+    };
+    // Takes effect after the scan being fetched.
+    window.Route(QStringLiteral("mnuPobWstrz"), [&window] { window.downloading = false; });
+    // Walks the whole table again; only missing files are fetched.
+    window.Route(QStringLiteral("mnuPobWznow"), [&window] {
+        if (!window.downloading) window.LoadPics(false);
+    });
+    window.hooks.stopDownload = [&window] { window.downloading = false; };
+    viewer->hooks.scanWebAddress = [](const IndexEntry& e) { return ScanWebAddress(e); };
+    viewer->hooks.portalHost = [] {
+        // The host, with its port when it is not the usual one.
+        QString text = ServerFor(ServerRole::Portal).ToText();
+        return text.mid(text.indexOf(QStringLiteral("://")) + 3);
+    };
+}
+
+} // namespace mero
