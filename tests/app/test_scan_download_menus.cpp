@@ -89,6 +89,7 @@ TEST_F(DownloadInMainWindow, PauseResumeAndTypingWhileScansArrive) {
 
 TEST_F(DownloadInMainWindow, LinksNameTheScanOnThePortal) {
     win.LoadPics(false);
+    EXPECT_TRUE(win.scanViewer()->ScanLoaded()) << "the first scan shows once it has arrived";
     win.action("mnuPopLink")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), server.Url() + "/obrazy/555/1/max");
     win.action("mnuPopForumLink")->trigger();

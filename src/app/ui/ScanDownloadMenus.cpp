@@ -19,8 +19,15 @@ void AttachScanDownload(frmMain& window) {
             bar->SetProgress(fraction, true);
             bar->SetStatusText(text);
         };
-        // A new scan shows in the list (and in the viewer when it is the one selected).
-        ui.scanSaved = [viewer] { viewer->RefreshScanList(); };
+        // A new scan shows in the list; when it is the one on screen, waiting as a placeholder,
+        // the viewer shows it at once.
+        ui.scanSaved = [&window, viewer] {
+            viewer->RefreshScanList();
+            const IndexState& s = window.indexState();
+            if (!viewer->ScanLoaded() && s.table.isValidIndex(s.currentEntry) &&
+                FileExists(ScanRelPath(s.table.at(s.currentEntry))))
+                viewer->ShowScan(s.currentEntry);
+        };
         RunDownloadLoop(copy, window.downloading, progress, ui);
         // Done: a later "Wznów pobierane" may walk the table again (the flag would otherwise
         // stay set after a finished download, and resuming would never run).
