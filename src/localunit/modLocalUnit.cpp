@@ -47,17 +47,6 @@ QString MakeLocalUnitId(const QString& archive, const QString& collection, const
     return MakeUnitKey(TrimSpaces(archive), TrimSpaces(collection), TrimSpaces(series), TrimSpaces(unit));
 }
 
-QString FoldForSearch(const QString& text) {
-    static const QString from = QStringLiteral("ąćęłńóśźż");
-    static const QString to = QStringLiteral("acelnoszz");
-    QString out = text.toLower();
-    for (QChar& c : out) {
-        const qsizetype i = from.indexOf(c);
-        if (i >= 0) c = to.at(i);
-    }
-    return out;
-}
-
 bool ParseCoordinates(const QString& text, QString& latitude, QString& longitude) {
     QString t = text.trimmed();
     // With a decimal point present a comma can only separate the two numbers; without one it

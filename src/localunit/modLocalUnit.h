@@ -3,6 +3,7 @@
 #include "localunit/LocalUnit.h"
 #include "model/IndexEntry.h"
 #include "model/SafeFileName.h"
+#include "model/SearchFold.h"
 
 #include <QList>
 #include <QString>
@@ -17,8 +18,6 @@ QString LocalUnitFilePath(const QString& id);
 // archive_collection_series_unit, each part trimmed of spaces, made safe as a file name.
 QString MakeLocalUnitId(const QString& archive, const QString& collection, const QString& series,
                         const QString& unit);
-// Lower case with the nine Polish diacritic letters folded ("Poznań" -> "poznan").
-QString FoldForSearch(const QString& text);
 // "52.40640, 16.92520", "52,4064 16,9252", "52.4064;16.9252" -> "52.406400", "16.925200".
 // False (outputs untouched) unless exactly two numbers within the ranges of latitude and
 // longitude are given.

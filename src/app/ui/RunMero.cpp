@@ -48,9 +48,8 @@ int RunMero(QApplication& app) {
         UnitsFromDisk unitsFromDisk(w.indexState());
         AttachUnitsFromDisk(w, unitsFromDisk);
         AttachScanDownload(w);
-        // The catalogue and export windows plug in here once they exist; until then a login
-        // through either menu item only logs in.
-        ConnectServerMenus(w, {});
+        // "Z serwera..." opens the catalogue; the export window plugs in here once it exists.
+        ConnectServerMenus(w, CatalogueOpener(w));
         ConnectUpdateMenu(w);
         w.Load();
         // A logout, a shutdown or Ctrl+C closes the program as its own closing does.

@@ -4,6 +4,7 @@
 #include "net/PortalPages.h"
 #include "net/ScanDownload.h"
 #include "net/ServerConfig.h"
+#include "net/ui/frmSelect.h"
 #include "viewer/ui/MainStatusBar.h"
 #include "viewer/ui/Viewer.h"
 
@@ -45,6 +46,17 @@ void AttachScanDownload(frmMain& window) {
         // The host, with its port when it is not the usual one.
         QString text = ServerFor(ServerRole::Portal).ToText();
         return text.mid(text.indexOf(QStringLiteral("://")) + 3);
+    };
+}
+
+ServerWindowOpener CatalogueOpener(frmMain& window) {
+    return [&window](LoginTarget target) {
+        if (target != LoginTarget::Select) return;
+        auto* select = window.findChild<frmSelect*>(QStringLiteral("frmSelect"));
+        if (!select)
+            select = new frmSelect(window.indexState(), window.loginValues(), window.userSettings(), &window,
+                                   [&window] { window.LoadPics(false); });
+        select->Open();
     };
 }
 

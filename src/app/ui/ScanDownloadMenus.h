@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/ServerMenus.h"
+
 namespace mero {
 
 class frmMain;
@@ -9,5 +11,9 @@ class frmMain;
 // menu, the closing step that stops a running download, and the viewer's "Kopiuj link do
 // schowka" items. Call before frmMain::Load.
 void AttachScanDownload(frmMain& window);
+
+// Opens the catalogue window (made on first use, kept for the run so that its lists stay as
+// they were) for "Z serwera..."; the opener that ConnectServerMenus takes.
+ServerWindowOpener CatalogueOpener(frmMain& window);
 
 } // namespace mero
