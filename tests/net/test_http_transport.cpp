@@ -468,18 +468,19 @@ TEST_F(HttpTransport, CatalogueAndVersionRequests) {
 
 TEST_F(HttpTransport, UploadSendsTheMultipartBodyByteForByte) {
     const QByteArray content("# MERO index\r\nzażółć\x01\x00\xff", 22);
+    // The server checks the size and MD5 fields against the file part.
+    const QString md5 =
+        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
     const QStringList fields = {QStringLiteral("user"),   kLogin,
                                 QStringLiteral("pass"),   kPassword,
                                 QStringLiteral("appver"), QStringLiteral("2000019"),
                                 QStringLiteral("size"),   QStringLiteral("22"),
-                                QStringLiteral("md5"),    QStringLiteral("00ff"),
+                                QStringLiteral("md5"),    md5,
                                 QStringLiteral("odd")};
     const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     const QString answer = Utf8OrAnsi(UploadMultipart(QStringLiteral("mero/upload_v2.php"),
                                                       QStringLiteral("39_1845_1_12"), content, fields));
     const QString after = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    const QString md5 =
-        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
     EXPECT_EQ(answer, QStringLiteral("200\r\nPrzyjęto indeks 39_1845_1_12: 22 B, MD5 ") + md5);
 
     const QString headers =
@@ -502,7 +503,7 @@ TEST_F(HttpTransport, UploadSendsTheMultipartBodyByteForByte) {
     field("pass", "\xc5\xbc\xc3\xb3\xc5\x82w 1");
     field("appver", "2000019");
     field("size", "22");
-    field("md5", "00ff");
+    field("md5", md5.toLatin1());
     expected += "--" + boundary +
                 "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"39_1845_1_12\"\r\n"
                 "Content-Type: application/octet-stream\r\n\r\n" +
@@ -531,7 +532,9 @@ TEST(DemoServerUploads, NumberingGoesOnAfterARestart) {
         server.PointProgramHere();
         const QString answer = UploadMultipart(
             QStringLiteral("mero/upload_v2.php"), QStringLiteral("u%1").arg(run), QByteArray("abc"),
-            {QStringLiteral("user"), QStringLiteral("demo"), QStringLiteral("pass"), QStringLiteral("demo")});
+            {QStringLiteral("user"), QStringLiteral("demo"), QStringLiteral("pass"), QStringLiteral("demo"),
+             QStringLiteral("size"), QStringLiteral("3"), QStringLiteral("md5"),
+             QStringLiteral("900150983cd24fb0d6963f7d28e17f72")});
         EXPECT_TRUE(answer.startsWith(QStringLiteral("200\r\n"))) << answer.toStdString();
         EXPECT_EQ(ReadAll(data.path() +
                           QStringLiteral("/uploads/%1-u%2").arg(run, 4, 10, QLatin1Char('0')).arg(run)),

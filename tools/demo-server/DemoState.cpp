@@ -86,6 +86,8 @@ bool ApplyOption(Settings& s, const std::string& name, const std::string& value,
         m.challengePageSize = n;
     } else if (name == "long-headers") {
         m.longHeaders = ToFlag(value, hasValue);
+    } else if (name == "upload-drop") {
+        m.uploadDrop = ToFlag(value, hasValue);
     } else if (name == "only") {
         m.only = value;
     } else if (name == "login-answer") {
@@ -141,6 +143,7 @@ std::string UsageText() {
            "  --blocking-page        answer with a blocking page\n"
            "  --challenge-page N     answer with a challenge page of exactly N bytes\n"
            "  --long-headers         add answer headers longer than 8192 characters\n"
+           "  --upload-drop          close the connection of every upload without answering (kept)\n"
            "  --only PREFIX          misbehave only for paths that begin with PREFIX\n"
            "  --login-answer TEXT    answer every login with TEXT exactly (CR LF as given)\n"
            "  reset=1 (run time)     clears every misbehaviour\n"

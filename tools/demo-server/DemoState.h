@@ -18,6 +18,7 @@ struct Misbehaviour {
     int challengePageSize = 0; // a challenge page of exactly this many bytes (0 = off)
     bool longHeaders = false;  // answer headers longer than 8192 characters
     std::string only;          // apply only to paths that begin with this (empty = every path)
+    bool uploadDrop = false;   // close the connection of every upload without an answer
 
     // Answer mero/login.php with this text, byte for byte, whoever logs in.
     bool loginAnswerSet = false;

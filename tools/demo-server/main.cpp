@@ -3,10 +3,12 @@
 // that make it misbehave so the program's error paths can be tried over loopback.
 #include "Certificates.h"
 #include "DemoCatalogue.h"
+#include "DemoShared.h"
 #include "DemoState.h"
 #include "GeminiRoutes.h"
 #include "PortalRoutes.h"
 #include "UpdateOffers.h"
+#include "UploadRoutes.h"
 
 #include <httplib.h>
 
@@ -34,9 +36,15 @@ namespace {
 std::mutex g_mutex; // guards g_settings and g_lastRequest; handlers run on several threads
 Settings g_settings;
 std::string g_lastRequest;
-std::atomic<int> g_uploadCount{0};
 
-const char* kText = "text/plain; charset=utf-8";
+} // namespace
+
+namespace demo {
+
+Settings CurrentSettings() {
+    std::lock_guard lock(g_mutex);
+    return g_settings;
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -153,6 +161,10 @@ bool Misbehave(const httplib::Request& req, httplib::Response& res) {
     return false;
 }
 
+} // namespace demo
+
+namespace {
+
 void Login(const httplib::Request& req, httplib::Response& res) {
     if (Misbehave(req, res)) return;
     {
@@ -209,132 +221,6 @@ void Archives(const httplib::Request& req, httplib::Response& res) {
     }
     res.set_content(QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString(),
                     "application/json; charset=utf-8");
-}
-
-struct Part {
-    std::map<std::string, std::string> headers; // lower-case names
-    std::string name;
-    std::string fileName;
-    std::string content;
-    bool hasFileName = false;
-};
-
-std::string ParamOf(const std::string& header, const std::string& key) {
-    const std::string needle = key + "=\"";
-    const auto at = header.find(needle);
-    if (at == std::string::npos) return {};
-    const auto end = header.find('"', at + needle.size());
-    return header.substr(at + needle.size(),
-                         end == std::string::npos ? std::string::npos : end - at - needle.size());
-}
-
-std::vector<Part> ParseMultipart(const std::string& body, const std::string& boundary) {
-    std::vector<Part> parts;
-    const std::string delim = "--" + boundary;
-    size_t pos = body.find(delim);
-    while (pos != std::string::npos) {
-        pos += delim.size();
-        if (body.compare(pos, 2, "--") == 0) break;
-        if (body.compare(pos, 2, "\r\n") != 0) break;
-        pos += 2;
-        const size_t headEnd = body.find("\r\n\r\n", pos);
-        if (headEnd == std::string::npos) break;
-        const size_t next = body.find("\r\n" + delim, headEnd + 4);
-        if (next == std::string::npos) break;
-        Part p;
-        std::stringstream hs(body.substr(pos, headEnd - pos));
-        std::string line;
-        while (std::getline(hs, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            const auto colon = line.find(':');
-            if (colon == std::string::npos) continue;
-            std::string key = line.substr(0, colon);
-            for (auto& c : key)
-                c = char(std::tolower(uchar(c)));
-            std::string value = line.substr(colon + 1);
-            while (!value.empty() && value.front() == ' ')
-                value.erase(0, 1);
-            p.headers[key] = value;
-        }
-        const std::string disp = p.headers["content-disposition"];
-        p.name = ParamOf(disp, "name");
-        p.hasFileName = disp.find("filename=\"") != std::string::npos;
-        p.fileName = ParamOf(disp, "filename");
-        p.content = body.substr(headEnd + 4, next - headEnd - 4);
-        parts.push_back(std::move(p));
-        pos = next + 2;
-    }
-    return parts;
-}
-
-std::string SafeName(const std::string& name) {
-    std::string out;
-    for (char c : name)
-        out += (std::isalnum(uchar(c)) || c == '_' || c == '-' || c == '.') ? c : '_';
-    if (out.empty() || out[0] == '.') out = "_" + out;
-    return out;
-}
-
-// The library parses multipart bodies itself and then no longer gives the bytes as they came;
-// the upload keeps them whole, so the content type is put aside before the body is read.
-httplib::Server::HandlerResponse KeepMultipartRaw(const httplib::Request& req, httplib::Response&) {
-    if (req.path == "/mero/upload_v2.php" && req.has_header("Content-Type")) {
-        auto& headers = const_cast<httplib::Request&>(req).headers;
-        const auto it = headers.find("Content-Type");
-        const std::string type = it->second;
-        headers.erase(it);
-        headers.emplace("X-Demo-Content-Type", type);
-        headers.emplace("Content-Type", "application/octet-stream");
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-}
-
-void Upload(const httplib::Request& req, httplib::Response& res) {
-    if (Misbehave(req, res)) return;
-    const std::string& body = req.body;
-    const std::string type = req.get_header_value("X-Demo-Content-Type");
-    const auto b = type.find("boundary=");
-    if (b == std::string::npos) {
-        res.set_content("400\r\nBrak granicy multipart", kText);
-        return;
-    }
-    const std::vector<Part> parts = ParseMultipart(body, type.substr(b + 9));
-    std::map<std::string, std::string> fields;
-    const Part* file = nullptr;
-    for (const Part& p : parts) {
-        if (p.hasFileName && p.name == "file")
-            file = &p;
-        else
-            fields[p.name] = p.content;
-    }
-    // Every upload is kept whole, so tests and curious users can see exactly what came.
-    std::string dir, seq;
-    bool noMd5 = false;
-    {
-        std::lock_guard lock(g_mutex);
-        dir = g_settings.dataDir + "/uploads";
-        noMd5 = g_settings.uploadNoMd5;
-    }
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    char num[16];
-    std::snprintf(num, sizeof num, "%04d", ++g_uploadCount);
-    seq = num;
-    WriteFile(dir + "/" + seq + ".body", body);
-    WriteFile(dir + "/" + seq + ".headers", RequestSummary(req));
-    if (!CheckUser(fields["user"], fields["pass"])) {
-        res.set_content("300\r\nBłędna nazwa użytkownika lub hasło", kText);
-        return;
-    }
-    if (!file) {
-        res.set_content("400\r\nBrak pliku w przesyłce", kText);
-        return;
-    }
-    WriteFile(dir + "/" + seq + "-" + SafeName(file->fileName), file->content);
-    std::string answer =
-        "200\r\nPrzyjęto indeks " + file->fileName + ": " + std::to_string(file->content.size()) + " B";
-    if (!noMd5) answer += ", MD5 " + Md5(file->content);
-    res.set_content(answer, kText);
 }
 
 void Version(const httplib::Request& req, httplib::Response& res) {
@@ -450,13 +336,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     EnsureUsersFile(s.usersFile.empty() ? s.dataDir + "/users.txt" : s.usersFile);
-    // Uploads are numbered on from those an earlier run of the same folder kept.
-    if (fs::is_directory(s.dataDir + "/uploads", ec))
-        for (const auto& entry : fs::directory_iterator(s.dataDir + "/uploads", ec)) {
-            const std::string name = entry.path().filename().string();
-            if (name.size() == 9 && name.compare(4, 5, ".body") == 0)
-                g_uploadCount = std::max(g_uploadCount.load(), std::atoi(name.substr(0, 4).c_str()));
-        }
     fs::create_directories(s.dataDir + "/downloads", ec);
     fs::create_directories(s.dataDir + "/www", ec);
     g_settings = s;
@@ -472,11 +351,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mero-demo-server: cannot load %s\n", cert.c_str());
         return 1;
     }
-    server.set_pre_routing_handler(KeepMultipartRaw);
     server.Post("/mero/login.php", Login);
     server.Post("/mero/sources.php", Sources);
     server.Get("/mero/archiwa.php", Archives);
-    server.Post("/mero/upload_v2.php", Upload);
+    RegisterUploadRoutes(server, s.dataDir);
     server.Get("/downloads/wersja.json", Version);
     RegisterPortalRoutes(server);
     // Control requests for tests; they never misbehave.
