@@ -6,6 +6,7 @@
 #include "app/ui/MessageBoxNotifier.h"
 #include "app/ui/ScanDownloadMenus.h"
 #include "app/ui/ServerMenus.h"
+#include "app/ui/ServerWindows.h"
 #include "app/ui/SessionEnd.h"
 #include "app/ui/UpdateMenu.h"
 #include "app/ui/frmMain.h"
@@ -48,8 +49,8 @@ int RunMero(QApplication& app) {
         UnitsFromDisk unitsFromDisk(w.indexState());
         AttachUnitsFromDisk(w, unitsFromDisk);
         AttachScanDownload(w);
-        // "Z serwera..." opens the catalogue; the export window plugs in here once it exists.
-        ConnectServerMenus(w, CatalogueOpener(w));
+        // "Z serwera..." opens the catalogue, "Eksport indeksów..." the export window.
+        ConnectServerMenus(w, ServerWindows(w));
         ConnectUpdateMenu(w);
         w.Load();
         // A logout, a shutdown or Ctrl+C closes the program as its own closing does.

@@ -1,0 +1,201 @@
+#include "net/ui/frmExport.h"
+
+#include "model/Notifier.h"
+#include "model/modLog.h"
+#include "net/ExportUpload.h"
+#include "net/Login.h"
+#include "net/modExport.h"
+#include "net/ui/ProgressStrip.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mero {
+
+namespace {
+
+// The hourglass while the window works.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+frmExport::frmExport(const LoginValues& login, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      login_(login) {
+    setObjectName(QStringLiteral("frmExport"));
+    setWindowTitle(QStringLiteral("Export indeksów do serwera"));
+    setModal(true);
+
+    lblIndeksy = new QLabel(QStringLiteral("Indeksy (wpisz fragment nazwy, aby wyszukać):"), this);
+    lblIndeksy->setObjectName(QStringLiteral("lblIndeksy"));
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    lblIndeksy->setBuddy(txtSearch);
+    lstIndeksy = new QListWidget(this);
+    lstIndeksy->setObjectName(QStringLiteral("lstIndeksy"));
+    lblDetails = new QLabel(QStringLiteral("Szczegóły:"), this);
+    lblDetails->setObjectName(QStringLiteral("lblDetails"));
+    txtFileInfo = new QPlainTextEdit(this);
+    txtFileInfo->setObjectName(QStringLiteral("txtFileInfo"));
+    txtFileInfo->setReadOnly(true);
+    txtFileInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lblDetails->setBuddy(txtFileInfo);
+    cmdAdd = new QPushButton(QStringLiteral("Wyślij"), this);
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdAdd->setDefault(true);
+    cmdAdd->setAutoDefault(true);
+    picStatus = new ProgressStrip(this);
+    picStatus->setObjectName(QStringLiteral("picStatus"));
+
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(lblIndeksy);
+    box->addWidget(txtSearch);
+    box->addWidget(lstIndeksy, 3);
+    box->addWidget(lblDetails);
+    box->addWidget(txtFileInfo, 4);
+    box->addWidget(cmdAdd);
+    box->addWidget(picStatus);
+    resize(640, 620);
+
+    connect(txtSearch, &QLineEdit::textChanged, this,
+            [this] { Guarded(QStringLiteral("frmExport.txtSearch_Change"), [this] { FillList(); }); });
+    connect(lstIndeksy, &QListWidget::currentRowChanged, this, [this] {
+        if (filling_) return;
+        Guarded(QStringLiteral("frmExport.lstIndeksy_Click"), [this] { ShowDetails(); });
+    });
+    connect(cmdAdd, &QPushButton::clicked, this,
+            [this] { Guarded(QStringLiteral("frmExport.cmdAdd_Click"), [this] { cmdAdd_Click(); }); });
+
+    Guarded(QStringLiteral("frmExport.Form_Load"), [this] { Form_Load(); });
+}
+
+void frmExport::reject() {
+    if (sending_) return;
+    QDialog::reject();
+}
+
+QString frmExport::SelectedKey() const {
+    const int row = lstIndeksy->currentRow();
+    if (row < 0 || row >= shown_.size()) return {};
+    return shown_.at(row).key;
+}
+
+void frmExport::SetDetails(const QString& text) {
+    details_ = text;
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    txtFileInfo->setPlainText(shown);
+}
+
+void frmExport::Form_Load() {
+    keys_ = ListIndexKeys();
+    if (keys_.isEmpty()) {
+        SetDetails(QStringLiteral("Brak zapisanych indeksów w folderze Dane."));
+        cmdAdd->setEnabled(false);
+        lstIndeksy->setEnabled(false);
+        txtSearch->setEnabled(false);
+        return;
+    }
+    ComputeStatuses();
+    FillList();
+    if (lstIndeksy->currentRow() < 0 && lstIndeksy->count() > 0) {
+        filling_ = true;
+        lstIndeksy->setCurrentRow(0);
+        filling_ = false;
+        ShowDetails();
+    }
+}
+
+void frmExport::ComputeStatuses() {
+    WaitCursor wait;
+    items_ = ExportItems(keys_);
+}
+
+void frmExport::FillList() {
+    const QString remembered = SelectedKey();
+    const bool hadSelection = lstIndeksy->currentRow() >= 0;
+    shown_ = FilterAndOrder(items_, txtSearch->text());
+    filling_ = true;
+    lstIndeksy->clear();
+    int again = -1;
+    for (int i = 0; i < shown_.size(); ++i) {
+        lstIndeksy->addItem(ExportItemCaption(shown_.at(i)));
+        if (shown_.at(i).key == remembered) again = i;
+    }
+    if (shown_.isEmpty()) {
+        filling_ = false;
+        SetDetails(QStringLiteral("Żaden indeks nie pasuje do wyszukiwania."));
+        cmdAdd->setEnabled(false);
+        cmdAdd->setText(QStringLiteral("Wyślij"));
+        return;
+    }
+    const int select = again >= 0 ? again : hadSelection ? 0 : -1;
+    lstIndeksy->setCurrentRow(select);
+    filling_ = false;
+    if (select >= 0) ShowDetails();
+}
+
+void frmExport::ShowDetails() {
+    const int row = lstIndeksy->currentRow();
+    if (row < 0 || row >= shown_.size()) return;
+    const ExportListItem& item = shown_.at(row);
+    WaitCursor wait;
+    const IndexAnalysis analysis = AnalyseIndex(item.key);
+    SetDetails(IndexDetailsText(item.key, analysis, item.statusText, ReadExportLog(item.key)));
+    cmdAdd->setEnabled(analysis.blocking <= 0 && !sending_);
+    cmdAdd->setText(SendButtonCaption(analysis.blocking));
+    DrawProgressStrip(picStatus, 0, item.key, false);
+}
+
+void frmExport::cmdAdd_Click() {
+    const QString key = SelectedKey();
+    if (key.isEmpty() || sending_) return;
+    ExportSendResult r;
+    {
+        WaitCursor wait;
+        sending_ = true;
+        // The request lets events run: nothing here may change the choice meanwhile.
+        cmdAdd->setEnabled(false);
+        lstIndeksy->setEnabled(false);
+        txtSearch->setEnabled(false);
+        const auto restore = [this] {
+            sending_ = false;
+            lstIndeksy->setEnabled(true);
+            txtSearch->setEnabled(true);
+        };
+        try {
+            r = SendIndex(key, login_, [this, &key] {
+                DrawProgressStrip(picStatus, 0.5, QStringLiteral("Wysyłanie ") + key + QStringLiteral("..."),
+                                  false);
+            });
+        } catch (...) {
+            restore();
+            ShowDetails();
+            throw;
+        }
+        restore();
+        // Read everything anew; the list keeps the sent index selected and shows it again.
+        ComputeStatuses();
+        FillList();
+    }
+    if (ExportAccepted(r)) {
+        DrawProgressStrip(picStatus, 1, r.answer.message, false);
+        Notify(ExportResultMessage(r), QStringLiteral("Eksport"), Notifier::Icon::Information);
+    } else {
+        Notify(ExportResultMessage(r), QStringLiteral("Eksport"), Notifier::Icon::Warning);
+    }
+}
+
+} // namespace mero

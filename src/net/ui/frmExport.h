@@ -1,0 +1,61 @@
+#pragma once
+
+#include "net/ExportList.h"
+
+#include <QDialog>
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace mero {
+
+struct LoginValues;
+class ProgressStrip;
+
+// "Export indeksów do serwera": every index file of "Dane" with its export status, the details
+// of the chosen one (header, size, completeness, history) and "Wyślij", which uploads it.
+class frmExport : public QDialog {
+    Q_OBJECT
+
+public:
+    frmExport(const LoginValues& login, QWidget* owner);
+
+    QLabel* lblIndeksy = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QListWidget* lstIndeksy = nullptr;
+    QLabel* lblDetails = nullptr;
+    QPlainTextEdit* txtFileInfo = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    ProgressStrip* picStatus = nullptr;
+
+    // The key of the selected item, empty when none.
+    QString SelectedKey() const;
+    // The details box as the program wrote it (CR LF lines).
+    QString DetailsText() const { return details_; }
+
+public Q_SLOTS:
+    // Closing is refused while an upload runs.
+    void reject() override;
+
+private:
+    void Form_Load();
+    void ComputeStatuses();
+    void FillList();
+    void ShowDetails();
+    void cmdAdd_Click();
+    void SetDetails(const QString& text);
+
+    const LoginValues& login_;
+    QStringList keys_;
+    QList<ExportListItem> items_;
+    QList<ExportListItem> shown_;
+    QString details_;
+    bool filling_ = false;
+    bool sending_ = false;
+};
+
+} // namespace mero
