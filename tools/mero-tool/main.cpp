@@ -1,8 +1,9 @@
 // mero-tool: reads and writes index files, checks JSON files and runs portal patterns with the
 // program's own readers and matcher, for server administrators and support. Output is UTF-8
 // with LF line ends. Exit codes: 0 done, 1 the reader refused the input or the output could not
-// be written whole, 2 wrong usage.
+// be written whole, 2 wrong usage (and 3 for an index not ready to be sent).
 #include "AiCommand.h"
+#include "IndexAnalyse.h"
 #include "RegexCommand.h"
 #include "localunit/LocalUnitFile.h"
 #include "model/IndexFile.h"
@@ -31,6 +32,7 @@ const char* kUsage = "usage:\n"
                      "  mero-tool index encode        turn that text (standard input) back into the file\n"
                      "  mero-tool index read FILE     print the entries the program reads from FILE\n"
                      "  mero-tool index check FILE    say whether the program can use FILE\n"
+                     "  mero-tool index analyse FILE  say how complete the index in FILE is (exit 3: not ready)\n"
                      "  mero-tool unit info FILE      describe the unit from disk in FILE\n"
                      "  mero-tool regex PATTERN FILE  run a portal pattern over a saved page\n";
 
@@ -213,6 +215,7 @@ int Run(const QStringList& args) {
             if (args[1] == QLatin1String("decode")) return IndexDecode(args[2]);
             if (args[1] == QLatin1String("read")) return IndexRead(args[2]);
             if (args[1] == QLatin1String("check")) return IndexCheck(args[2]);
+            if (args[1] == QLatin1String("analyse")) return IndexAnalyse(args[2]);
         }
     }
     if (args.size() == 3 && args[0] == QLatin1String("unit") && args[1] == QLatin1String("info"))
