@@ -50,7 +50,8 @@ frmExport::frmExport(const LoginValues& login, QWidget* owner)
     txtFileInfo = new QPlainTextEdit(this);
     txtFileInfo->setObjectName(QStringLiteral("txtFileInfo"));
     txtFileInfo->setReadOnly(true);
-    txtFileInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The list of scans to describe runs long: it wraps rather than hiding behind a scroll bar.
+    txtFileInfo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     lblDetails->setBuddy(txtFileInfo);
     cmdAdd = new QPushButton(QStringLiteral("Wyślij"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
@@ -62,12 +63,12 @@ frmExport::frmExport(const LoginValues& login, QWidget* owner)
     auto* box = new QVBoxLayout(this);
     box->addWidget(lblIndeksy);
     box->addWidget(txtSearch);
-    box->addWidget(lstIndeksy, 3);
+    box->addWidget(lstIndeksy, 2);
     box->addWidget(lblDetails);
-    box->addWidget(txtFileInfo, 4);
+    box->addWidget(txtFileInfo, 5);
     box->addWidget(cmdAdd);
     box->addWidget(picStatus);
-    resize(640, 620);
+    resize(660, 720);
 
     connect(txtSearch, &QLineEdit::textChanged, this,
             [this] { Guarded(QStringLiteral("frmExport.txtSearch_Change"), [this] { FillList(); }); });
