@@ -7,6 +7,7 @@
 #include "form/ui/DataForm.h"
 #include "form/ui/FormViewerLink.h"
 #include "form/ui/LettersCommands.h"
+#include "form/ui/SearchCommands.h"
 #include "form/ui/TypingAidsCommands.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
@@ -104,6 +105,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     AttachTypingAids(*this);
     // The palette of German and Polish letters.
     AttachLetters(*this);
+    // Searching the open units for a text, and going back.
+    AttachSearch(*this);
     // Docked on any side or in its own window, enlarged: the "Widok" menu.
     AttachDataDock(*this);
 

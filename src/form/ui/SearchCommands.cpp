@@ -1,0 +1,25 @@
+#include "form/ui/SearchCommands.h"
+
+#include "app/ui/frmMain.h"
+#include "form/ui/DataForm.h"
+#include "form/ui/frmSearch.h"
+
+#include <QPointer>
+
+namespace mero {
+
+void AttachSearch(frmMain& w) {
+    DataForm* form = w.indexForm();
+    if (!form) return;
+    frmMain* window = &w;
+    w.Route(QStringLiteral("mnuToolsSearch"), [window, form, search = QPointer<frmSearch>()]() mutable {
+        IndexState& state = window->indexState();
+        form->StoreBoxes(state.currentEntry);
+        if (!search) search = new frmSearch(state, *form, window);
+        search->show();
+        search->raise();
+        search->activateWindow();
+    });
+}
+
+} // namespace mero
