@@ -3,7 +3,9 @@
 # then prints what each run did. Usage:
 #   fuzz/run.sh [target ...]        (default: every fuzz_* target)
 # Settings from the environment: RUNS (runs per target, default 2000000), JOBS (build jobs,
-# default 1), MAX_LEN (longest input, default 65536), NO_BUILD=1 to run what is built.
+# default 1), MAX_LEN (longest input, default 65536), TIMEOUT (seconds one input may take, default
+# 60: the pattern matcher's worst cases use its whole step budget, seconds when instrumented on a
+# busy machine), NO_BUILD=1 to run what is built.
 # Seeds come from the tests' fixtures (tests/data) and fuzz/seeds/<target>/; what a run learns
 # stays in build-fuzz/corpus/<target>/, and a failing input is saved as
 # build-fuzz/artifacts/<target>/crash-* (or leak-*, timeout-*, oom-*).
@@ -13,6 +15,7 @@ build=$here/build-fuzz
 runs=${RUNS:-2000000}
 jobs=${JOBS:-1}
 maxlen=${MAX_LEN:-65536}
+timeout=${TIMEOUT:-60}
 
 if [ "${NO_BUILD:-0}" != 1 ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -50,7 +53,7 @@ for t in "${targets[@]}"; do
   log=$build/logs/$t.log
   mkdir -p "$build/logs"
   start=$(date +%s)
-  nice -n 10 "$build/fuzz/$t" -runs="$runs" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
+  nice -n 10 "$build/fuzz/$t" -runs="$runs" -max_len="$maxlen" -timeout="$timeout" -rss_limit_mb=2048 \
     -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1
   rc=$?
   secs=$(($(date +%s) - start))
