@@ -637,15 +637,22 @@ int RetryWaitUnitMs() {
     return g_waitUnitMs;
 }
 
+static QPointer<QNetworkAccessManager> g_networkManager;
+
 QNetworkAccessManager& NetworkManager() {
-    static QPointer<QNetworkAccessManager> nam;
-    if (!nam) {
-        nam = new QNetworkAccessManager(QCoreApplication::instance());
-        nam->setProxyFactory(new ProgramProxies); // the manager owns it
+    if (!g_networkManager) {
+        g_networkManager = new QNetworkAccessManager(QCoreApplication::instance());
+        g_networkManager->setProxyFactory(new ProgramProxies); // the manager owns it
         // Redirects never go from HTTPS to plain HTTP.
-        nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        g_networkManager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
-    return *nam;
+    return *g_networkManager;
+}
+
+void CloseNetwork() {
+    // Left to the application's teardown, the connection thread closes its TLS sockets after
+    // the TLS backend is gone, and Qt complains at every exit.
+    delete g_networkManager.data();
 }
 
 void ResetConnections() {

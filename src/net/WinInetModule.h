@@ -104,6 +104,9 @@ int RetryWaitUnitMs();
 
 // The program's one network manager (created on first use, on the main thread).
 QNetworkAccessManager& NetworkManager();
+// Ends the network manager and its connection threads at program end, while the application
+// object still exists.
+void CloseNetwork();
 // Drops open connections, so that the next exchange makes a new one (and a new TLS
 // handshake); also done when the trusted CA file changes.
 void ResetConnections();

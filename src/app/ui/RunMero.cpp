@@ -10,6 +10,7 @@
 #include "app/ui/SessionEnd.h"
 #include "app/ui/UpdateMenu.h"
 #include "app/ui/frmMain.h"
+#include "net/WinInetModule.h"
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/ui/LocalUnitCommands.h"
 #include "platform/DataFolder.h"
@@ -61,6 +62,7 @@ int RunMero(QApplication& app) {
         w.EndWithoutQuestions();
         w.close();
     }
+    CloseNetwork();
     SetNotifier(nullptr);
     return rc;
 }
