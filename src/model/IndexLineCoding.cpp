@@ -176,46 +176,16 @@ const DecodeTables& Decoding() {
 
 qsizetype CheckBodyLines(QByteArrayView body) {
     const DecodeTables& t = Decoding();
-    const char cr = Complemented('\r'), lf = Complemented('\n'), space = Complemented(' '),
-               pad = Complemented('=');
     // A record has at least 13 columns, so 12 tabs: 16 Base64 characters or more.
     constexpr qsizetype kShortestRecord = 16;
-    const char* d = body.data();
-    const qsizetype n = body.size();
     qsizetype records = 0;
-    qsizetype start = 0;
-    while (start <= n) {
-        qsizetype end = start;
-        for (;;) {
-            const void* hit = end < n ? std::memchr(d + end, cr, size_t(n - end)) : nullptr;
-            if (!hit) {
-                end = n;
-                break;
-            }
-            end = static_cast<const char*>(hit) - d;
-            if (end + 1 < n && d[end + 1] == lf) break;
-            ++end;
-        }
-        bool blank = true;
-        for (qsizetype i = start; i < end && blank; ++i)
-            blank = d[i] == space;
-        if (!blank) {
-            qsizetype len = end - start;
-            if (len % 4 != 0)
-                throw MeroError(
-                    Base64Coder::kErrorNumber,
-                    QStringLiteral("Length of Base64 encoded input string is not a multiple of 4."));
-            while (len > 0 && d[start + len - 1] == pad)
-                --len;
-            const uchar* in = reinterpret_cast<const uchar*>(d + start);
-            for (qsizetype i = 0; i < len; ++i)
-                if (t.value[in[i]] < 0)
-                    throw MeroError(Base64Coder::kErrorNumber,
-                                    QStringLiteral("Illegal character in Base64 encoded data."));
-            if (len >= kShortestRecord) ++records;
-        }
-        start = end + 2;
-    }
+    ForEachBodyPiece(body, [&](const uchar* in, qsizetype len) {
+        for (qsizetype i = 0; i < len; ++i)
+            if (t.value[in[i]] < 0)
+                throw MeroError(Base64Coder::kErrorNumber,
+                                QStringLiteral("Illegal character in Base64 encoded data."));
+        if (len >= kShortestRecord) ++records;
+    });
     return records;
 }
 

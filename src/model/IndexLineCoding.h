@@ -91,19 +91,14 @@ const DecodeTables& Decoding();
 // lines long enough to hold a record, a bound for what the reader will keep.
 qsizetype CheckBodyLines(QByteArrayView body);
 
-// Calls `line` with the UTF-8 bytes of every line of a body: complement, split on CR LF,
-// blank pieces skipped, Base64 and MulBytes undone, all in one pass over the raw bytes.
-template <typename F> void ForEachBodyLine(QByteArrayView body, F line) {
-    const DecodeTables& t = Decoding();
-    auto illegal = [] {
-        throw MeroError(Base64Coder::kErrorNumber,
-                        QStringLiteral("Illegal character in Base64 encoded data."));
-    };
+// Calls `piece` with the Base64 text of every line of a body, as raw (complemented) bytes: split
+// on CR LF, blank pieces skipped, the length checked to be a multiple of 4 and the trailing "="
+// dropped, as the program's Base64 rules order it. The reader and its pre-check share this walk.
+template <typename F> void ForEachBodyPiece(QByteArrayView body, F piece) {
     const char cr = Complemented('\r'), lf = Complemented('\n'), space = Complemented(' '),
                pad = Complemented('=');
-    const char* d = body.constData();
+    const char* d = body.data();
     const qsizetype n = body.size();
-    QByteArray bytes;
     qsizetype start = 0;
     while (start <= n) {
         qsizetype end = start;
@@ -121,8 +116,6 @@ template <typename F> void ForEachBodyLine(QByteArrayView body, F line) {
         for (qsizetype i = start; i < end && blank; ++i)
             blank = d[i] == space;
         if (!blank) {
-            // The program's Base64 rules on the complemented text: the length first, then
-            // trailing "=" dropped, then every character must be in the alphabet.
             qsizetype len = end - start;
             if (len % 4 != 0)
                 throw MeroError(
@@ -130,41 +123,53 @@ template <typename F> void ForEachBodyLine(QByteArrayView body, F line) {
                     QStringLiteral("Length of Base64 encoded input string is not a multiple of 4."));
             while (len > 0 && d[start + len - 1] == pad)
                 --len;
-            bytes.resize(len * 3 / 4 + 3);
-            uchar* o = reinterpret_cast<uchar*>(bytes.data());
-            const uchar* in = reinterpret_cast<const uchar*>(d + start);
-            // Four characters give three bytes; a character outside the alphabet makes one of
-            // the values negative, and so their union.
-            qsizetype i = 0;
-            for (; i + 4 <= len; i += 4) {
-                const int v0 = t.value[in[i]], v1 = t.value[in[i + 1]], v2 = t.value[in[i + 2]],
-                          v3 = t.value[in[i + 3]];
-                if ((v0 | v1 | v2 | v3) < 0) illegal();
-                const quint32 v =
-                    (quint32(v0) << 18) | (quint32(v1) << 12) | (quint32(v2) << 6) | quint32(v3);
-                o[0] = t.mul[(v >> 16) & 0xFF];
-                o[1] = t.mul[(v >> 8) & 0xFF];
-                o[2] = t.mul[v & 0xFF];
-                o += 3;
-            }
-            // What the dropped "=" leave: two characters give one byte, three give two, one
-            // gives none.
-            quint32 acc = 0;
-            int bits = 0;
-            for (; i < len; ++i) {
-                const int v = t.value[in[i]];
-                if (v < 0) illegal();
-                acc = (acc << 6) | quint32(v);
-                bits += 6;
-                if (bits >= 8) {
-                    bits -= 8;
-                    *o++ = t.mul[(acc >> bits) & 0xFF];
-                }
-            }
-            line(QByteArrayView(bytes.constData(), reinterpret_cast<char*>(o) - bytes.constData()));
+            piece(reinterpret_cast<const uchar*>(d + start), len);
         }
         start = end + 2;
     }
+}
+
+// Calls `line` with the UTF-8 bytes of every line of a body: complement, split on CR LF,
+// blank pieces skipped, Base64 and MulBytes undone, all in one pass over the raw bytes.
+template <typename F> void ForEachBodyLine(QByteArrayView body, F line) {
+    const DecodeTables& t = Decoding();
+    auto illegal = [] {
+        throw MeroError(Base64Coder::kErrorNumber,
+                        QStringLiteral("Illegal character in Base64 encoded data."));
+    };
+    QByteArray bytes;
+    ForEachBodyPiece(body, [&](const uchar* in, qsizetype len) {
+        bytes.resize(len * 3 / 4 + 3);
+        uchar* o = reinterpret_cast<uchar*>(bytes.data());
+        // Four characters give three bytes; a character outside the alphabet makes one of
+        // the values negative, and so their union.
+        qsizetype i = 0;
+        for (; i + 4 <= len; i += 4) {
+            const int v0 = t.value[in[i]], v1 = t.value[in[i + 1]], v2 = t.value[in[i + 2]],
+                      v3 = t.value[in[i + 3]];
+            if ((v0 | v1 | v2 | v3) < 0) illegal();
+            const quint32 v = (quint32(v0) << 18) | (quint32(v1) << 12) | (quint32(v2) << 6) | quint32(v3);
+            o[0] = t.mul[(v >> 16) & 0xFF];
+            o[1] = t.mul[(v >> 8) & 0xFF];
+            o[2] = t.mul[v & 0xFF];
+            o += 3;
+        }
+        // What the dropped "=" leave: two characters give one byte, three give two, one
+        // gives none.
+        quint32 acc = 0;
+        int bits = 0;
+        for (; i < len; ++i) {
+            const int v = t.value[in[i]];
+            if (v < 0) illegal();
+            acc = (acc << 6) | quint32(v);
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                *o++ = t.mul[(acc >> bits) & 0xFF];
+            }
+        }
+        line(QByteArrayView(bytes.constData(), reinterpret_cast<char*>(o) - bytes.constData()));
+    });
 }
 
 // The fields of a decoded line, split on tabs. Eight bytes at a time: a mask with the high bit
