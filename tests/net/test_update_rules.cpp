@@ -68,6 +68,8 @@ TEST(UpdateRules, VersionRecordIsReadOrRefused) {
         {R"({"plik":"downloads/m"})", false, "", 0, ""},
         {R"({"wersja":"2.1","rozmiar":-1})", false, "", 0, ""},
         {R"({"wersja":"2.1","rozmiar":1.5})", false, "", 0, ""},
+        {R"({"wersja":"2.1","rozmiar":1234567.0})", true, "2.1", 1234567, ""},
+        {R"({"wersja":"2.1","rozmiar":"1234,5"})", false, "", 0, ""},
         {R"({"wersja":"2.1","rozmiar":"12 kB"})", false, "", 0, ""},
         {R"({"wersja":"2.1","plik":["downloads/m"]})", false, "", 0, ""},
         {R"({"wersja":true})", false, "", 0, ""},
