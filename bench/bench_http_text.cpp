@@ -29,6 +29,18 @@ void BM_CheckResponsePage(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckResponsePage)->Arg(64 << 10)->Arg(4 << 20);
 
+// The floor of judging a page: one pass looking for a NUL byte and one exact search for the
+// blocking marker, no case folding.
+void BM_CheckResponseFloor(benchmark::State& state) {
+    const QByteArray body = Body(state.range(0));
+    for (auto _ : state) {
+        const QByteArrayView head(body);
+        benchmark::DoNotOptimize(head.contains('\0') || head.contains("incapsula incident"));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CheckResponseFloor)->Arg(64 << 10)->Arg(4 << 20);
+
 void BM_BuildMultipartBody(benchmark::State& state) {
     const QByteArray content = Body(state.range(0));
     const QStringList fields = {QStringLiteral("user"), QStringLiteral("Łucja"),  QStringLiteral("pass"),

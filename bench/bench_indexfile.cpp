@@ -8,9 +8,13 @@
 #include "platform/FileOps.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace mero;
 
@@ -98,25 +102,59 @@ BENCHMARK(BM_SaveIndexData)->Unit(benchmark::kMillisecond);
 
 // The floor of a save: the same bytes written once, fsynced and renamed over the file, the
 // folder fsynced, and the file and the memory hashed once each.
+void SaveFloor(const QByteArray& bytes) {
+    QFile f(kPath + ".tmp");
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    FlushToDisk(f);
+    f.close();
+    benchmark::DoNotOptimize(FileMd5(kPath + ".tmp") == Md5Hex(bytes));
+    ReplaceFileDurably(kPath + ".tmp", kPath);
+}
+
+QByteArray SavedBytes() {
+    QFile src(kPath);
+    src.open(QIODevice::ReadOnly);
+    return src.readAll();
+}
+
 void BM_SaveFloor(benchmark::State& state) {
     Folder folder;
     SaveIndexData(MakeTable(), "Dane");
-    QFile src(kPath);
-    src.open(QIODevice::ReadOnly);
-    const QByteArray bytes = src.readAll();
-    src.close();
-    for (auto _ : state) {
-        QFile f(kPath + ".tmp");
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        FlushToDisk(f);
-        f.close();
-        benchmark::DoNotOptimize(FileMd5(kPath + ".tmp") == Md5Hex(bytes));
-        ReplaceFileDurably(kPath + ".tmp", kPath);
-    }
+    const QByteArray bytes = SavedBytes();
+    for (auto _ : state)
+        SaveFloor(bytes);
     state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The save and its floor in alternate rounds, so that both meet the same load of a shared disk
+// and processor: medians of wall time and their ratio.
+void BM_SaveAgainstFloor(benchmark::State& state) {
+    Folder folder;
+    const EntryTable table = MakeTable();
+    SaveIndexData(table, "Dane");
+    const QByteArray bytes = SavedBytes();
+    std::vector<double> save, floor;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        SaveIndexData(table, "Dane");
+        save.push_back(clock.nsecsElapsed() / 1e6);
+        clock.start();
+        SaveFloor(bytes);
+        floor.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    state.counters["save_ms"] = Median(save);
+    state.counters["floor_ms"] = Median(floor);
+    state.counters["ratio"] = Median(save) / Median(floor);
+}
+BENCHMARK(BM_SaveAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(41);
 
 void BM_BuildIndexFile(benchmark::State& state) {
     const EntryTable table = MakeTable();

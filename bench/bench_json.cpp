@@ -2,6 +2,7 @@
 // scans, Polish texts with escapes, numbers and nested objects.
 #include "model/modJson.h"
 
+#include <QJsonDocument>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -32,6 +33,28 @@ void BM_ParseJson5MB(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * doc.size() * 2);
 }
 BENCHMARK(BM_ParseJson5MB)->Unit(benchmark::kMillisecond);
+
+// What the program does with a file: its UTF-8 bytes decoded and parsed, the tree dropped.
+void BM_ParseJsonFromUtf8(benchmark::State& state) {
+    const QByteArray bytes = MakeDocument(5 * 1024 * 1024).toUtf8();
+    for (auto _ : state) {
+        mero::JsonValue v = mero::ParseJson(mero::JsonTextFromUtf8(bytes));
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_ParseJsonFromUtf8)->Unit(benchmark::kMillisecond);
+
+// The floor: Qt's own reader on the same bytes, its document dropped in the loop as well.
+void BM_QJsonDocumentFloor(benchmark::State& state) {
+    const QByteArray bytes = MakeDocument(5 * 1024 * 1024).toUtf8();
+    for (auto _ : state) {
+        QJsonDocument d = QJsonDocument::fromJson(bytes);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_QJsonDocumentFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

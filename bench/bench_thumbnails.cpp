@@ -25,18 +25,23 @@ Fixture& Scan() {
     return f;
 }
 
+// Every benchmark takes its scan before its timed loop: the first one to ask would otherwise
+// time the drawing and saving of the 6000 x 8000 test page.
 void BM_LibjpegEighthScaleFloor(benchmark::State& state) {
+    const QString scan = Scan().scan;
     std::vector<unsigned char> buf;
+    bench::LibjpegDecode(scan, 8, buf); // the buffer is allocated once, then reused
     for (auto _ : state) {
-        bench::LibjpegDecode(Scan().scan, 8, buf);
+        bench::LibjpegDecode(scan, 8, buf);
         benchmark::DoNotOptimize(buf.data());
     }
 }
 BENCHMARK(BM_LibjpegEighthScaleFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MakeThumbnail(benchmark::State& state) {
+    const QString scan = Scan().scan;
     for (auto _ : state) {
-        QImage t = MakeThumbnail(Scan().scan);
+        QImage t = MakeThumbnail(scan);
         if (t.size() != QSize(48, 64)) state.SkipWithError("wrong size");
         benchmark::DoNotOptimize(t.constBits());
     }
@@ -45,9 +50,9 @@ BENCHMARK(BM_MakeThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a full decode followed by a smooth reduction would cost instead.
 void BM_FullDecodeThenScale(benchmark::State& state) {
+    const QString scan = Scan().scan;
     for (auto _ : state) {
-        QImage t =
-            LoadScanPicture(Scan().scan).scaled(48, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage t = LoadScanPicture(scan).scaled(48, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         benchmark::DoNotOptimize(t.constBits());
     }
 }
@@ -55,10 +60,11 @@ BENCHMARK(BM_FullDecodeThenScale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A later opening of the unit: the 48 x 64 file from the cache.
 void BM_CachedThumbnail(benchmark::State& state) {
+    const QString scan = Scan().scan;
     const QString folder = Scan().dir.filePath(QStringLiteral("Skany/u/miniatury"));
-    LoadOrMakeThumbnail(Scan().scan, folder);
+    LoadOrMakeThumbnail(scan, folder);
     for (auto _ : state) {
-        QImage t = LoadOrMakeThumbnail(Scan().scan, folder);
+        QImage t = LoadOrMakeThumbnail(scan, folder);
         benchmark::DoNotOptimize(t.constBits());
     }
 }

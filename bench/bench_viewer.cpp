@@ -54,9 +54,12 @@ double PeakMB() {
     return 0;
 }
 
+// The floor: libjpeg's own decode into one buffer reused from scan to scan (both scans have the
+// same size). The untimed first decode allocates it, so every timed one reuses it.
 void BM_LibjpegDecodeFloor(benchmark::State& state) {
     Fixture& f = Scans();
     std::vector<unsigned char> buf;
+    bench::LibjpegDecode(f.Path(1), 1, buf);
     int i = 0;
     for (auto _ : state) {
         bench::LibjpegDecode(f.Path(i), 1, buf);
@@ -64,7 +67,7 @@ void BM_LibjpegDecodeFloor(benchmark::State& state) {
         i ^= 1;
     }
 }
-BENCHMARK(BM_LibjpegDecodeFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibjpegDecodeFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 void BM_LibjpegDecodeFreshBuffer(benchmark::State& state) {
     Fixture& f = Scans();
@@ -76,11 +79,11 @@ void BM_LibjpegDecodeFreshBuffer(benchmark::State& state) {
         i ^= 1;
     }
 }
-BENCHMARK(BM_LibjpegDecodeFreshBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibjpegDecodeFreshBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 void BM_LoadScanPicture(benchmark::State& state) {
     Fixture& f = Scans();
-    QImage buffer;
+    QImage buffer = LoadScanPicture(f.Path(1));
     int i = 0;
     for (auto _ : state) {
         buffer = LoadScanPicture(f.Path(i), &buffer);
@@ -88,7 +91,7 @@ void BM_LoadScanPicture(benchmark::State& state) {
         i ^= 1;
     }
 }
-BENCHMARK(BM_LoadScanPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadScanPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 // Switching between two scans of a unit in a 1920 x 1080 viewport, drawn in full mode; with
 // arg 1 the reduced-scale first picture is put up while the full decode runs.

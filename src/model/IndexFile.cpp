@@ -48,11 +48,13 @@ void AppendLine(QByteArray& out, const QString& line) {
     enc.emitTo(out);
 }
 
-// Equal texts; entries of one unit usually share their strings, which settles it at once.
+// Equal texts; entries of one unit usually share their strings, which settles it at once. The
+// codes are a few characters long: compared in place rather than through a library call.
 bool SameText(const QString& a, const QString& b) {
     return a.size() == b.size() &&
            (a.constData() == b.constData() ||
-            std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
+            SameBytes(reinterpret_cast<const char*>(a.constData()),
+                      reinterpret_cast<const char*>(b.constData()), a.size() * qsizetype(sizeof(QChar))));
 }
 
 // Whether IndexFileName(e) equals `name`, without building it for every entry of the table.

@@ -46,13 +46,17 @@ JsonValue JsonObject::value(const QString& key) const {
 }
 
 void JsonObject::set(const QString& key, const JsonValue& v) {
+    set(key, JsonValue(v));
+}
+
+void JsonObject::set(const QString& key, JsonValue&& v) {
     const int i = find(key);
     if (i >= 0) {
-        values_[i] = v;
+        values_[i] = std::move(v);
         return;
     }
     keys_.append(key);
-    values_.append(v);
+    values_.append(std::move(v));
     if (!index_.isEmpty()) {
         index_.insert(key, int(keys_.size() - 1));
     } else if (keys_.size() > kLinearKeys) {
@@ -131,13 +135,30 @@ private:
         pos_ += word.size();
     }
 
+    static bool NumberChar(char16_t c) {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    }
+
     double number() {
-        static const QString chars = QStringLiteral("+-0123456789.eE");
         const qsizetype start = pos_;
-        while (pos_ < n_ && chars.contains(s_.at(pos_)))
+        const QChar* d = s_.constData();
+        bool plainDigits = true;
+        while (pos_ < n_ && NumberChar(d[pos_].unicode())) {
+            const char16_t c = d[pos_].unicode();
+            plainDigits = plainDigits && ((c >= '0' && c <= '9') || (c == '-' && pos_ == start));
             ++pos_;
+        }
         if (pos_ == start) fail(QStringLiteral("nieoczekiwany znak"), start);
-        return LeadingNumber(QStringView(s_).mid(start, pos_ - start));
+        const qsizetype length = pos_ - start;
+        // Counts, sizes and positions are short runs of digits: read them without a detour.
+        if (plainDigits && length <= 15 && (d[start] != QLatin1Char('-') || length > 1)) {
+            const bool negative = d[start] == QLatin1Char('-');
+            long long v = 0;
+            for (qsizetype k = start + (negative ? 1 : 0); k < pos_; ++k)
+                v = v * 10 + (d[k].unicode() - '0');
+            return negative ? -double(v) : double(v);
+        }
+        return LeadingNumber(QStringView(s_).mid(start, length));
     }
 
     // The number that the run forms from its start, the rest ignored: "1.5.2" is 1.5, "1-2" is 1,
@@ -224,8 +245,39 @@ private:
         return place;
     }
 
+    // A member name: objects of one kind repeat the same few names thousands of times, so each
+    // name is kept once and shared by every object that has it.
+    QString key() {
+        const qsizetype start = pos_ + 1;
+        const QChar* d = s_.constData();
+        qsizetype stop = start;
+        while (stop < n_ && d[stop] != QLatin1Char('"') && d[stop] != QLatin1Char('\\'))
+            ++stop;
+        if (stop >= n_ || d[stop] != QLatin1Char('"') || stop - start > 64) return string();
+        const QStringView name(d + start, stop - start);
+        char16_t mix = char16_t(name.size());
+        for (QChar c : name)
+            mix = char16_t(mix * 31 + c.unicode());
+        QString& slot = names_[mix % names_.size()];
+        if (slot != name) slot = name.toString();
+        pos_ = stop + 1;
+        return slot;
+    }
+
     QString string() {
         ++pos_; // opening quote
+        {
+            // Most texts hold no escape: one copy of the run between the quotes.
+            const QChar* d = s_.constData();
+            qsizetype stop = pos_;
+            while (stop < n_ && d[stop] != QLatin1Char('"') && d[stop] != QLatin1Char('\\'))
+                ++stop;
+            if (stop < n_ && d[stop] == QLatin1Char('"')) {
+                QString out(d + pos_, stop - pos_);
+                pos_ = stop + 1;
+                return out;
+            }
+        }
         QString out;
         for (;;) {
             qsizetype stop = pos_;
@@ -303,11 +355,11 @@ private:
         for (;;) {
             skipSpace();
             if (peek() != QLatin1Char('"')) fail(QStringLiteral("oczekiwano nazwy pola"), pos_);
-            const QString key = string();
+            const QString name = key();
             skipSpace();
             if (peek() != QLatin1Char(':')) fail(QStringLiteral("oczekiwano :"), pos_);
             ++pos_;
-            obj->set(key, value());
+            obj->set(name, value());
             skipSpace();
             if (peek() == QLatin1Char(',')) {
                 ++pos_;
@@ -352,6 +404,7 @@ private:
     const qsizetype n_;
     qsizetype pos_ = 0;
     int depth_ = 0;
+    std::array<QString, 64> names_;
 };
 
 } // namespace

@@ -67,6 +67,7 @@ public:
     // One-based, as callers count positions.
     JsonValue item(int position) const { return at(position - 1); }
     void append(const JsonValue& v) { items_.append(v); }
+    void append(JsonValue&& v) { items_.append(std::move(v)); }
     QList<JsonValue>::const_iterator begin() const { return items_.cbegin(); }
     QList<JsonValue>::const_iterator end() const { return items_.cend(); }
 
@@ -82,6 +83,7 @@ public:
     bool has(const QString& key) const;
     JsonValue value(const QString& key) const;
     void set(const QString& key, const JsonValue& v);
+    void set(const QString& key, JsonValue&& v);
     // Keys in insertion order.
     const QStringList& keys() const { return keys_; }
 

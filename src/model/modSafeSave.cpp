@@ -10,9 +10,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <filesystem>
-#include <future>
 
 namespace mero {
 
@@ -117,10 +117,6 @@ bool SafeSaveBytes(const QString& path, const QByteArray& bytes) {
     const QString tmp = path + QStringLiteral(".tmp");
     QString description;
     int systemCode = 0;
-    // The digest of the memory side of the check is worked out on a second core while the file
-    // is written and flushed; without a thread to spare it is worked out when needed.
-    std::future<QString> memoryMd5 =
-        std::async(std::launch::async | std::launch::deferred, [&bytes] { return Md5Hex(bytes); });
     try {
         // Steps 2 and 3 fill `description` on failure; the temporary file is checked as it lies
         // on the disk, not as this process believes it wrote it.
@@ -150,7 +146,7 @@ bool SafeSaveBytes(const QString& path, const QByteArray& bytes) {
                     QStringLiteral("plik tymczasowy ma %1 B zamiast %2 B").arg(onDisk).arg(bytes.size());
                 return;
             }
-            if (FileMd5(tmp) != memoryMd5.get()) {
+            if (FileMd5(tmp) != Md5Hex(bytes)) {
                 description = QStringLiteral("suma MD5 pliku tymczasowego różni się od danych");
                 return;
             }
@@ -188,6 +184,19 @@ QString SaveFailedMessage(const QString& name, const QString& path) {
     return head + QStringLiteral("Plik nie powstał: wpisane dane są tylko w pamięci programu") + details;
 }
 
+namespace {
+
+// The newest version of each file name known to this run, with its stamp. While it is younger
+// than ten minutes and still on the disk, no version is due and the folder of versions, which
+// holds fifty of every index, is not listed at every save.
+struct KnownVersion {
+    QString path;
+    QString stamp;
+};
+QHash<QString, KnownVersion> g_knownVersions;
+
+} // namespace
+
 void MakeBackup(const QString& path) {
     try {
         const QFileInfo fi(path);
@@ -196,16 +205,23 @@ void MakeBackup(const QString& path) {
         EnsureFolder(QString::fromLatin1(kBackupFolder));
         KeepUnder(path, QString::fromLatin1(kBackupFolder) + QLatin1Char('/') + n.name);
 
-        EnsureFolder(QString::fromLatin1(kVersionsFolder));
         const QDateTime now = CurrentSaveIo().Now();
+        const QString limit = now.addSecs(-60 * kVersionMinutes).toString(kStampFormat);
+        const auto known = g_knownVersions.constFind(n.name);
+        if (known != g_knownVersions.cend() && known->stamp > limit && QFileInfo::exists(known->path)) return;
+
+        EnsureFolder(QString::fromLatin1(kVersionsFolder));
         const QStringList versions = ListVersions(n.base, n.ext);
         if (!versions.isEmpty()) {
             const DataFileName newest = SplitDataFileName(versions.last());
             const QString newestStamp = newest.name.mid(n.base.size() + 1, 13);
-            const QString limit = now.addSecs(-60 * kVersionMinutes).toString(kStampFormat);
-            if (newestStamp > limit) return;
+            if (newestStamp > limit) {
+                g_knownVersions.insert(n.name, {versions.last(), newestStamp});
+                return;
+            }
         }
-        KeepUnder(path, VersionPath(n.base, n.ext, now));
+        const QString version = VersionPath(n.base, n.ext, now);
+        if (KeepUnder(path, version)) g_knownVersions.insert(n.name, {version, now.toString(kStampFormat)});
         PruneVersions(n.base, n.ext);
     } catch (...) {
         // A failed backup never stops the save.

@@ -2,6 +2,7 @@
 
 #include "model/Notifier.h"
 #include "model/modLog.h"
+#include "net/AsciiSearch.h"
 #include "net/modBusy.h"
 #include "platform/CodePage.h"
 
@@ -382,15 +383,16 @@ QString CheckResponse(int status, const QByteArray& body, qint64 length, bool im
         return QStringLiteral("odpowiedź nie jest obrazem");
     }
     // The markers are ASCII and no character of the code page folds to an ASCII letter, so
-    // an ASCII-only case fold of the bytes finds exactly what a search of the text would.
+    // an ASCII-only case-blind search of the bytes finds exactly what a search of the text
+    // would, without a lower-cased copy of a page of megabytes.
     // A blocking or challenge page is text. A body holding a NUL byte is a file (a program, a
     // package) whose bytes may hold the markers by chance; MERO's own program holds them, as
     // the needles of this very search, and its update would never get through.
-    const QByteArray head = body.left(n);
+    const QByteArrayView head = QByteArrayView(body).first(qsizetype(n));
     if (head.contains('\0')) return {};
-    const QByteArray folded = head.toLower();
-    if (folded.contains("incapsula incident")) return QStringLiteral("strona blokady Incapsula");
-    if (n < 10000 && folded.contains("_incapsula_resource")) return QStringLiteral("wyzwanie Incapsula (JS)");
+    if (ContainsAsciiNoCase(head, "incapsula incident")) return QStringLiteral("strona blokady Incapsula");
+    if (n < 10000 && ContainsAsciiNoCase(head, "_incapsula_resource"))
+        return QStringLiteral("wyzwanie Incapsula (JS)");
     return {};
 }
 

@@ -86,6 +86,11 @@ TEST(Json, NumbersAreReadAsFarAsTheyFormANumber) {
         {"3e+", 3},
         {"1.25e-2", 0.0125},
         {"12345678901234", 12345678901234.0},
+        {"123456789012345", 123456789012345.0},
+        {"1234567890123456789", 1234567890123456789.0},
+        {"-98765432109876543", -98765432109876543.0},
+        {"007", 7},
+        {"-0", 0},
         {"52.4064", 52.4064},
         {"-16.9252", -16.9252},
         {"0.00005", 0.00005},
@@ -198,6 +203,32 @@ TEST(Json, LargeObjectsKeepTheSameRules) {
     EXPECT_EQ(JsonGet(v, "k3").toString(), "again");
     EXPECT_EQ(JsonGet(v, "k39").toNumber(), 39);
     EXPECT_FALSE(v.object()->has("k40"));
+}
+
+// Names repeat from object to object and are kept once; names that differ, also in one
+// letter or in length, or that hold escapes, must each come back as written.
+TEST(Json, MemberNamesComeBackExactlyAcrossManyObjects) {
+    QString doc = QStringLiteral("[");
+    for (int i = 0; i < 300; ++i) {
+        if (i) doc += QLatin1Char(',');
+        doc += QStringLiteral("{\"k%1\":%1,\"name\":1,\"nam\\u0065\":2,\"Name\":3,\"k%2\":4}")
+                   .arg(i)
+                   .arg(i * 7 % 300 + 1000);
+    }
+    doc += QLatin1Char(']');
+    const JsonValue v = ParseJson(doc);
+    ASSERT_EQ(v.array()->count(), 300);
+    for (int i = 0; i < 300; ++i) {
+        const auto o = v.array()->at(i).object();
+        ASSERT_TRUE(o);
+        const QStringList expected = {QStringLiteral("k%1").arg(i), QStringLiteral("name"),
+                                      QStringLiteral("Name"), QStringLiteral("k%1").arg(i * 7 % 300 + 1000)};
+        EXPECT_EQ(o->keys(), expected) << i;
+        EXPECT_EQ(o->value(QStringLiteral("k%1").arg(i)).toNumber(), i);
+        // "nam\u0065" is "name" again: its value replaces the first one in place.
+        EXPECT_EQ(o->value(QStringLiteral("name")).toNumber(), 2);
+        EXPECT_EQ(o->value(QStringLiteral("Name")).toNumber(), 3);
+    }
 }
 
 TEST(Json, LiteralsNestingAndSharingByReference) {

@@ -146,6 +146,33 @@ TEST(SafeSave, OneVersionPerTenMinutesAndTheLastCopyEveryTime) {
     EXPECT_EQ(VersionNames("1_2_3_4", "mero").size(), 3);
 }
 
+// The program remembers the version it made last; when that one is gone from the folder (the
+// user cleared old versions), the next save looks again and makes a new one.
+TEST(SafeSave, AVersionRemovedWithinTenMinutesIsMadeAgain) {
+    test::TempProgramFolder folder;
+    TestIo io;
+    QDir().mkdir("Dane");
+    const QString path = "Dane/5_6_7_8.mero";
+    auto saveAt = [&](int m, const QByteArray& content) {
+        io.now = QDateTime(QDate(2026, 3, 14), QTime(11, m));
+        ASSERT_TRUE(SafeSaveBytes(path, content));
+    };
+    saveAt(0, "# MERO v1");
+    saveAt(1, "# MERO v2");
+    saveAt(2, "# MERO v3");
+    EXPECT_EQ(VersionNames("5_6_7_8", "mero"), QStringList({"5_6_7_8_20260314_1101.mero"}));
+    ASSERT_TRUE(QFile::remove("Kopia/wersje/5_6_7_8_20260314_1101.mero"));
+    saveAt(3, "# MERO v4");
+    EXPECT_EQ(VersionNames("5_6_7_8", "mero"), QStringList({"5_6_7_8_20260314_1103.mero"}));
+    EXPECT_EQ(test::ReadAll("Kopia/wersje/5_6_7_8_20260314_1103.mero"), "# MERO v3");
+    // A version put there by another copy of the program within ten minutes counts as well.
+    saveAt(4, "# MERO v5");
+    ASSERT_TRUE(QFile::copy(path, "Kopia/wersje/5_6_7_8_20260314_1112.mero"));
+    saveAt(14, "# MERO v6");
+    EXPECT_EQ(VersionNames("5_6_7_8", "mero"),
+              QStringList({"5_6_7_8_20260314_1103.mero", "5_6_7_8_20260314_1112.mero"}));
+}
+
 TEST(SafeSave, BackupsKeepTheirBytesWhenTheFileIsSavedAgain) {
     test::TempProgramFolder folder;
     TestIo io;
