@@ -2,6 +2,7 @@
 
 #include "app/AppVersion.h"
 #include "localunit/modLocalUnit.h"
+#include "model/FileListings.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "model/modSafeSave.h"
@@ -251,6 +252,7 @@ int LoadLocalUnit(const QString& id, LocalUnits& units, QList<IndexEntry>& entri
         int largestScan = 0;
         int missing = 0;
         QSet<QString> known;
+        FileListings files;
         const auto& list = *records.array();
         for (int i = 0; i < list.count(); ++i) {
             const JsonValue rec = list.at(i);
@@ -288,7 +290,7 @@ int LoadLocalUnit(const QString& id, LocalUnits& units, QList<IndexEntry>& entri
             largestScan = std::max<int>(largestScan, e.picnum);
             if (e.wpisnum == 1) {
                 known.insert(e.scan_file.toLower());
-                if (!FileExists(ScanRelPath(e))) ++missing;
+                if (!files.Exists(ScanRelPath(e))) ++missing;
             }
             entries.append(e);
         }

@@ -1,5 +1,6 @@
 #include "viewer/ui/Viewer.h"
 
+#include "model/FileListings.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "viewer/ScanNavigation.h"
@@ -107,11 +108,12 @@ void Viewer::RefreshScanList() {
         if (counts[r] > 0 || noData[r]) ++done;
     tools_->lblProgress->setText(ProgressLabelText(done, rows));
     const QString programFolder = QDir::currentPath();
+    FileListings files;
     for (int r = 0; r < rows; ++r) {
         try {
             const IndexEntry& e = t.at(list_->ItemData(r));
             const QString path = ScanAbsPath(e);
-            list_->SetItemInfo(r, path, FileExists(path), counts[r], noData[r],
+            list_->SetItemInfo(r, path, files.Exists(path), counts[r], noData[r],
                                programFolder + QStringLiteral("/Skany/") + e.unit_key +
                                    QStringLiteral("/miniatury"),
                                !e.local_dir.isEmpty());
