@@ -533,6 +533,11 @@ bool LastRequestResult() {
 int LastHttpStatus() {
     return g_lastStatus;
 }
+
+void SetLastHttpStatus(int status) {
+    g_lastStatus = status;
+}
+
 void SetRetryWaitUnitMs(int ms) {
     g_waitUnitMs = std::max(0, ms);
 }

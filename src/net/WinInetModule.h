@@ -96,6 +96,8 @@ bool StrictCertificates();
 bool LastRequestResult();
 // The status of the final attempt of the last HttpRequest; 0 after an internal error.
 int LastHttpStatus();
+// The background AI reading's answers count as the last request too.
+void SetLastHttpStatus(int status);
 
 // The wait before attempt i is (i - 1) units; 2000 ms in the program, shorter in tests.
 inline constexpr int kDefaultRetryWaitUnitMs = 2000;

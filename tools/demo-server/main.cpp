@@ -6,6 +6,7 @@
 #include "DemoShared.h"
 #include "DemoState.h"
 #include "GeminiRoutes.h"
+#include "ScriptedGemini.h"
 #include "PortalRoutes.h"
 #include "UpdateOffers.h"
 #include "UploadRoutes.h"
@@ -367,6 +368,7 @@ int main(int argc, char** argv) {
         res.set_content("OK\n", kText);
         std::thread([&server] { server.stop(); }).detach();
     });
+    RegisterScriptedGeminiRoutes(server);
     RegisterGeminiRoutes(server);
     server.Get(".*", Files);
     server.Post(".*", Files);

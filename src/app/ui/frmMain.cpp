@@ -1,6 +1,7 @@
 #include "app/ui/frmMain.h"
 #include "model/SaveHooks.h"
 
+#include "ai/ui/AiBatchCommand.h"
 #include "app/Startup.h"
 #include "app/ui/WheelRouter.h"
 #include "app/ui/frmAbout.h"
@@ -109,6 +110,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     AttachSearch(*this);
     // Docked on any side or in its own window, enlarged: the "Widok" menu.
     AttachDataDock(*this);
+    // Gemini reading every scan without entries in the background.
+    AttachAiBatch(*this);
 
     tmrLED_ = new QTimer(this);
     tmrLED_->setObjectName(QStringLiteral("tmrLED"));

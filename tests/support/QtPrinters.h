@@ -4,7 +4,7 @@
 #include <QString>
 #include <ostream>
 
-// Readable failure messages for Qt strings in this folder's tests.
+// Readable failure messages for Qt strings in tests.
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }

@@ -1,0 +1,64 @@
+#include "ai/ui/AiBatchCommand.h"
+
+#include "app/ui/frmMain.h"
+#include "form/ui/DataForm.h"
+#include "model/modLog.h"
+#include "viewer/ui/ScanList.h"
+#include "viewer/ui/Viewer.h"
+
+#include <QComboBox>
+
+namespace mero {
+
+AiBatchCommand::AiBatchCommand(frmMain& window)
+    : QObject(&window), window_(window), batch_(window.indexState(), clock_) {
+    setObjectName(QStringLiteral("aiBatch"));
+    Viewer* viewer = window.scanViewer();
+    IndexState& state = window.indexState();
+    AiBatchHooks& h = batch_.hooks;
+    h.setStatus = [viewer](const QString& text) { viewer->SetStatusText(text); };
+    h.updateAiUi = [&window] {
+        if (window.hooks.updateAiUi) window.hooks.updateAiUi();
+    };
+    h.storeCurrent = [&window, &state] {
+        if (DataForm* form = window.indexForm()) form->StoreBoxes(state.currentEntry);
+    };
+    h.refreshScanList = [viewer] { viewer->RefreshScanList(); };
+    h.showEntry = [viewer](int entry) {
+        if (viewer->hooks.updateBoxes) viewer->hooks.updateBoxes(entry);
+    };
+
+    window.Route(QStringLiteral("mnuToolsAiAll"), [this] {
+        Guarded(QStringLiteral("modAI.AiBatchStart"), [this] { batch_.Start(CurrentScans()); });
+    });
+    // Closing the window ends a running batch without a word; what was read is saved already.
+    auto before = std::move(window.hooks.stopAiBatch);
+    window.hooks.stopAiBatch = [this, before] {
+        batch_.Stop(QString());
+        if (before) before();
+    };
+}
+
+AiBatchCommand::~AiBatchCommand() {
+    batch_.Stop(QString());
+}
+
+AiBatchScans AiBatchCommand::CurrentScans() const {
+    AiBatchScans scans;
+    const ScanList* list = window_.scanViewer()->List();
+    for (int row = 0; row < list->ListCount(); ++row)
+        scans.rows.append(list->ItemData(row));
+    scans.selectedRow = list->ListIndex();
+    if (const DataForm* form = window_.indexForm()) scans.typeRow = form->TypeList()->currentIndex();
+    return scans;
+}
+
+void AttachAiBatch(frmMain& w) {
+    if (!AiBatchOf(w)) new AiBatchCommand(w);
+}
+
+AiBatchCommand* AiBatchOf(const frmMain& w) {
+    return w.findChild<AiBatchCommand*>(QStringLiteral("aiBatch"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace mero

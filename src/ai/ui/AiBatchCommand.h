@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ai/AiBatch.h"
+#include "ai/AiBatchClock.h"
+
+#include <QObject>
+
+namespace mero {
+
+class frmMain;
+
+// The background reading joined to the main window: "Odczytaj wszystkie skany (AI)..." starts
+// it (or offers to stop it), its progress and end go to the status bar, the filled scans to the
+// scan list and the form, and closing the window ends it silently.
+class AiBatchCommand : public QObject {
+    Q_OBJECT
+public:
+    explicit AiBatchCommand(frmMain& window);
+    ~AiBatchCommand() override;
+
+    AiBatch& Batch() { return batch_; }
+    // The scan list, its selection and the form's document type as the batch sees them now.
+    AiBatchScans CurrentScans() const;
+
+private:
+    frmMain& window_;
+    SystemBatchClock clock_;
+    AiBatch batch_;
+};
+
+// Makes the command a child of the window (objectName "aiBatch") and routes the menu item.
+void AttachAiBatch(frmMain& w);
+// The command of a window, nullptr before AttachAiBatch.
+AiBatchCommand* AiBatchOf(const frmMain& w);
+
+} // namespace mero
