@@ -61,15 +61,6 @@ void TypeInto(QWidget* box, const QString& text) {
     TypeText(box, text);
 }
 
-void TypeText(QWidget* box, const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(box, char(c.unicode()));
-        else // Polish letters come as text with no key of their own, as from a dead key or an IME
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 void ChooseInList(QComboBox* list, int position) {
     ASSERT_NE(list, nullptr);
     list->setFocus(Qt::TabFocusReason);

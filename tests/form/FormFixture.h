@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogDriver.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "app/LoadPics.h"
@@ -21,9 +22,6 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace mero::test {
-
-// Types a text into the focused widget key by key, Polish letters included.
-void TypeText(QWidget* box, const QString& text);
 
 // Clicks into a box and types, as the user does.
 void TypeInto(QWidget* box, const QString& text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DialogDriver.h"
+
 #include <QString>
 
 class QWidget;
@@ -10,8 +12,5 @@ namespace mero::test {
 void ClearSettings();
 // The file that holds the settings store.
 QString SettingsFilePath();
-// Types the text into the widget key by key, Polish and other letters included (QTest's own
-// keyClicks takes Latin-1 only).
-void TypeText(QWidget* widget, const QString& text);
 
 } // namespace mero::test

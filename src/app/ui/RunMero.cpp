@@ -10,9 +10,10 @@
 #include "app/ui/SessionEnd.h"
 #include "app/ui/UpdateMenu.h"
 #include "app/ui/frmMain.h"
-#include "net/WinInetModule.h"
+#include "dict/ui/DictEditorCommands.h"
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/ui/LocalUnitCommands.h"
+#include "net/WinInetModule.h"
 #include "platform/DataFolder.h"
 #include "platform/SingleInstance.h"
 
@@ -53,6 +54,8 @@ int RunMero(QApplication& app) {
         // "Z serwera..." opens the catalogue, "Eksport indeksów..." the export window.
         ConnectServerMenus(w, ServerWindows(w));
         ConnectUpdateMenu(w);
+        // "Słownik autouzupełniania..." opens the dictionary editor.
+        AttachDictEditor(w);
         w.Load();
         // A logout, a shutdown or Ctrl+C closes the program as its own closing does.
         SessionEnd sessionEnd(w);
