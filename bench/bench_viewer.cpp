@@ -4,6 +4,7 @@
 
 #include "model/EntryTable.h"
 #include "viewer/ScanImage.h"
+#include "viewer/ScanNavigation.h"
 #include "viewer/ScanView.h"
 
 #include <QElapsedTimer>
@@ -11,8 +12,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace mero;
 
@@ -29,6 +32,8 @@ struct Fixture {
                                          QStringLiteral("7"), QStringLiteral("99"),
                                          QStringLiteral("/p/%1/").arg(n), n, QStringLiteral("bench"));
             bench::MakeArchiveScan(ScanRelPath(e), 6000, 8000, quint32(n));
+            // The scan list caches the thumbnails of the rows it shows, as it does in the program.
+            LoadOrMakeThumbnail(ScanRelPath(e), ThumbnailFolderOf(e));
             table.append(e);
         }
         merged = table;
@@ -100,6 +105,8 @@ void BM_ShowScan(benchmark::State& state) {
     ScanView view;
     view.SetViewportSize(QSize(1920, 1080));
     view.SetEarlyPreview(state.range(0) == 1);
+    // Every show decodes: nothing held from the show before.
+    view.SetPrefetch(false);
     QElapsedTimer clock;
     double firstSum = 0;
     int firstCount = 0;
@@ -123,21 +130,89 @@ void BM_ShowScan(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A joined pair shown again and again in one view: the peak memory of the first show above what
+// was in use before, against the raw pixels of both scans, and the time of the later shows,
+// which decode into the same buffer.
 void BM_ShowMergedPair(benchmark::State& state) {
     Fixture& f = Scans();
-    double peak = 0;
+    ScanView view;
+    view.SetViewportSize(QSize(1920, 1080));
+    view.SetPrefetch(false);
+    ResetPeak();
+    const double before = PeakMB();
+    if (!view.ShowScan(f.merged, 0)) state.SkipWithError("not shown");
+    const double peak = PeakMB() - before;
+    const double raw = 2.0 * 6000 * 8000 * 4 / (1024.0 * 1024.0);
     for (auto _ : state) {
-        ScanView view;
-        view.SetViewportSize(QSize(1920, 1080));
-        ResetPeak();
-        const double before = PeakMB();
         if (!view.ShowScan(f.merged, 0)) state.SkipWithError("not shown");
-        peak = std::max(peak, PeakMB() - before);
         benchmark::DoNotOptimize(view.Buffer().constBits());
     }
     state.counters["peak_extra_MB"] = peak;
+    state.counters["raw_MB"] = raw;
+    state.counters["peak_ratio"] = peak / raw;
 }
 BENCHMARK(BM_ShowMergedPair)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The viewer's ways to a shown scan and their floor in alternate rounds, so that each meets the
+// same load: libjpeg's decode into a reused buffer; a cold show (a jump: the decode with the
+// cached thumbnail first, and without any early picture); a step to the scan decoded ahead.
+void BM_ShowAgainstFloor(benchmark::State& state) {
+    Fixture& f = Scans();
+    std::vector<unsigned char> buf;
+    bench::LibjpegDecode(f.Path(1), 1, buf);
+    ScanView cold, plain, stepping;
+    for (ScanView* v : {&cold, &plain, &stepping})
+        v->SetViewportSize(QSize(1920, 1080));
+    cold.SetEarlyPreview(true);
+    cold.SetPrefetch(false);
+    plain.SetPrefetch(false);
+    stepping.SetEarlyPreview(true);
+    QElapsedTimer clock;
+    double first = -1;
+    QObject::connect(&cold, &ScanView::surfaceChanged, &cold, [&](bool now) {
+        if (now && first < 0) first = clock.nsecsElapsed() / 1e6;
+    });
+    // Each view has shown a scan, so every buffer exists before the timed rounds.
+    cold.ShowScan(f.table, 1);
+    plain.ShowScan(f.table, 1);
+    stepping.ShowScan(f.table, 1);
+    stepping.Prefetch().WaitIdle();
+    std::vector<double> floor, coldMs, firstMs, plainMs, stepMs;
+    int i = 0;
+    for (auto _ : state) {
+        clock.start();
+        bench::LibjpegDecode(f.Path(i), 1, buf);
+        floor.push_back(clock.nsecsElapsed() / 1e6);
+        first = -1;
+        clock.start();
+        cold.ShowScan(f.table, i);
+        coldMs.push_back(clock.nsecsElapsed() / 1e6);
+        firstMs.push_back(first);
+        clock.start();
+        plain.ShowScan(f.table, i);
+        plainMs.push_back(clock.nsecsElapsed() / 1e6);
+        // The user types for a while: the scan ahead (here the other one, kept) is ready.
+        stepping.Prefetch().WaitIdle();
+        clock.start();
+        stepping.ShowScan(f.table, i);
+        stepMs.push_back(clock.nsecsElapsed() / 1e6);
+        i ^= 1;
+    }
+    const double fl = Median(floor);
+    state.counters["floor_ms"] = fl;
+    state.counters["cold_ms"] = Median(coldMs);
+    state.counters["cold_ratio"] = Median(coldMs) / fl;
+    state.counters["first_pixels_ratio"] = Median(firstMs) / fl;
+    state.counters["no_preview_ratio"] = Median(plainMs) / fl;
+    state.counters["step_ms"] = Median(stepMs);
+    state.counters["step_ratio"] = Median(stepMs) / fl;
+}
+BENCHMARK(BM_ShowAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 // Redrawing the current view: arg is the zoom in percent (13 is about the whole page).
 void RedrawBench(benchmark::State& state, bool quick) {

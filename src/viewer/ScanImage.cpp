@@ -3,11 +3,17 @@
 #include "viewer/ViewMath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTransform>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace mero {
 
@@ -24,9 +30,63 @@ bool IsStandardPictureFile(const QString& path) {
            ext == QLatin1String("gif");
 }
 
-QImage LoadScanPicture(const QString& path, QImage* reuse) {
+namespace {
+
+// A scan file read for a decode that may be given up: once told, it reports its end, and the
+// decoder finishes at once with what it has.
+class AbandonableFile : public QFile {
+public:
+    AbandonableFile(const QString& path, const std::atomic<bool>* abandon) : QFile(path), abandon_(abandon) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (abandon_ && abandon_->load(std::memory_order_relaxed)) {
+            t_givenUp = true;
+            return 0;
+        }
+        return QFile::readData(data, maxSize);
+    }
+
+public:
+    // Set on the decoding thread when its file was cut short on purpose: the decoder's
+    // complaint about the missing end is then no news.
+    static thread_local bool t_givenUp;
+
+private:
+    const std::atomic<bool>* abandon_;
+};
+thread_local bool AbandonableFile::t_givenUp = false;
+
+QtMessageHandler g_nextHandler = nullptr;
+
+void QuietAboutGivenUpDecodes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (AbandonableFile::t_givenUp && context.category &&
+        std::strcmp(context.category, "qt.gui.imageio.jpeg") == 0)
+        return;
+    if (g_nextHandler) g_nextHandler(type, context, text);
+}
+
+} // namespace
+
+QImage LoadScanPicture(const QString& path, QImage* reuse, const std::atomic<bool>* abandon) {
     RaiseImageAllocationLimit();
-    QImageReader reader(path);
+    std::unique_ptr<AbandonableFile> file;
+    if (abandon) {
+        static std::once_flag installed;
+        std::call_once(installed, [] { g_nextHandler = qInstallMessageHandler(QuietAboutGivenUpDecodes); });
+        AbandonableFile::t_givenUp = false;
+        file = std::make_unique<AbandonableFile>(path, abandon);
+        if (!file->open(QIODevice::ReadOnly)) return QImage();
+    }
+    QImageReader reader;
+    if (file) {
+        reader.setDevice(file.get());
+        // The format as the file name tells it, as a reader given the path would take it.
+        reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+        reader.setDecideFormatFromContent(true);
+    } else {
+        reader.setFileName(path);
+    }
     // The standard loader ignores orientation tags; so does this one, for the same pictures.
     reader.setAutoTransform(false);
     QImage img;
@@ -111,6 +171,55 @@ QImage ComposeSideBySide(const QString& first, const QString& second,
         p.end();
     }
     return out;
+}
+
+PairDecode DecodePairInto(const QString& first, const QString& second, QImage& joined) {
+    const QSize a = QImageReader(first).size();
+    const QSize b = QImageReader(second).size();
+    const QSize pair(a.width() + b.width(), std::max(a.height(), b.height()));
+    auto plainWay = [&] {
+        // Sizes unknown before decoding, or a header that told another size than the pixels
+        // have: both decoded whole, then joined.
+        joined = QImage();
+        const QImage prim = LoadScanPicture(first);
+        if (prim.isNull()) return PairDecode::Unreadable;
+        const QImage sec = LoadScanPicture(second);
+        if (sec.isNull()) return PairDecode::Unreadable;
+        joined = ComposeSideBySide(prim, sec);
+        return joined.isNull() ? PairDecode::NoMemory : PairDecode::Done;
+    };
+    if (!a.isValid() || !b.isValid() || a.isEmpty() || b.isEmpty()) return plainWay();
+    if (joined.size() != pair || joined.format() != QImage::Format_RGB32 || !joined.isDetached()) {
+        joined = QImage();
+        joined = QImage(pair, QImage::Format_RGB32);
+        if (joined.isNull()) return PairDecode::NoMemory;
+    }
+    // Black only where neither scan lies: below the shorter one.
+    const QSize sizes[2] = {a, b};
+    const int lefts[2] = {0, a.width()};
+    for (int i = 0; i < 2; ++i)
+        for (int y = sizes[i].height(); y < pair.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(joined.scanLine(y)) + lefts[i], sizes[i].width(),
+                        qRgb(0, 0, 0));
+    const QString paths[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        // The scan's place in the joined buffer, as an image of its own over the same memory.
+        QImage place(joined.bits() + qsizetype(lefts[i]) * 4, sizes[i].width(), sizes[i].height(),
+                     joined.bytesPerLine(), QImage::Format_RGB32);
+        const uchar* where = place.constBits();
+        const QImage img = LoadScanPicture(paths[i], &place);
+        if (img.isNull()) {
+            joined = QImage();
+            return PairDecode::Unreadable;
+        }
+        if (img.constBits() == where) continue;
+        // Decoded elsewhere (another pixel format, or a header that told another size).
+        if (img.size() != sizes[i]) return plainWay();
+        QPainter p(&joined);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(lefts[i], 0, img);
+    }
+    return PairDecode::Done;
 }
 
 QString ThumbnailPath(const QString& scanPath, const QString& thumbFolder) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 namespace mero {
@@ -17,7 +18,9 @@ bool IsStandardPictureFile(const QString& path);
 // Loads a scan as a 32-bit RGB image; a null image when it cannot be read. When `reuse` holds an
 // unshared image of the scan's size, the pixels are decoded into it, which spares the
 // allocation (and the page faults) of a fresh 192 MB buffer for every scan of a unit.
-QImage LoadScanPicture(const QString& path, QImage* reuse = nullptr);
+// With `abandon`, the decode stops soon after it turns true and what it gives is garbage.
+QImage LoadScanPicture(const QString& path, QImage* reuse = nullptr,
+                       const std::atomic<bool>* abandon = nullptr);
 
 // The image turned by (turns mod 4) quarter turns clockwise (-1 is 3) on an opaque black ground;
 // a null image for 0 turns or an empty source, as there is nothing to do.
@@ -28,6 +31,11 @@ QImage ComposeSideBySide(const QImage& first, const QImage& second);
 // The same from two files, read by `load`, holding at most one of them beside the result.
 QImage ComposeSideBySide(const QString& first, const QString& second,
                          const std::function<QImage(const QString&)>& load);
+// Two scan files side by side, each decoded straight into its place in `joined`, which is
+// reused when it already has the pair's size (a pair shown again allocates nothing). On
+// failure `joined` is null.
+enum class PairDecode { Done, Unreadable, NoMemory };
+PairDecode DecodePairInto(const QString& first, const QString& second, QImage& joined);
 
 // Where the thumbnail of a scan is cached: folder + "/" + scan file name + ".jpg"; with no folder,
 // the scan's own folder + "miniatury".

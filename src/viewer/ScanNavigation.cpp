@@ -59,4 +59,9 @@ QString ForumLinkText(const IndexEntry& e, const QString& u, const QString& port
            e.unit_szwa_id + QStringLiteral("]jednostka w Szukajwarchiwach[/url]");
 }
 
+QString ThumbnailFolderOf(const IndexEntry& e, const QString& programFolder) {
+    const QString base = programFolder.isEmpty() ? QString() : programFolder + QLatin1Char('/');
+    return base + QStringLiteral("Skany/") + e.unit_key + QStringLiteral("/miniatury");
+}
+
 } // namespace mero

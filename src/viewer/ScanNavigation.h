@@ -23,6 +23,10 @@ MergeItemState MergeItemFor(const EntryTable& table, int entry);
 // "Sygnatura: arch / zespol / seria / jedn" of the tools panel.
 QString SignatureText(const IndexEntry& e);
 
+// The folder of a scan's cached thumbnails: "Skany/<unit_key>/miniatury" of the program
+// folder (the current directory when none is given).
+QString ThumbnailFolderOf(const IndexEntry& e, const QString& programFolder = QString());
+
 // The rotation table's key of a scan: its absolute path in lower case.
 QString ScanRotationKey(const IndexEntry& e);
 

@@ -3,7 +3,9 @@
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "viewer/ScanImage.h"
+#include "viewer/ScanNavigation.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace mero {
 
@@ -85,17 +88,64 @@ SourceRect ScanView::CurrentSourceRect() const {
     return CurrentSource(Geometry());
 }
 
-QImage ScanView::LoadSingle(const QString& path, bool allowEarly) {
-    QImage reuse;
-    reuse.swap(buffer_);
-    if (!allowEarly || !earlyPreview_ || !IsJpeg(path)) return LoadScanPicture(path, &reuse);
+void ScanView::SetPrefetch(bool on) {
+    prefetchOn_ = on;
+    if (!on) prefetch_.Clear();
+}
+
+bool ScanView::ShowEarlyPicture(const IndexEntry& e, const QString& path, QSize full) {
+    const QString thumbPath = ThumbnailPath(path, ThumbnailFolderOf(e));
+    if (!QFileInfo::exists(thumbPath)) return false;
+    const QImage thumb(thumbPath);
+    if (thumb.isNull()) return false;
+    ViewGeometry g = Geometry();
+    g.wi = full.width();
+    g.hi = full.height();
+    if (g.zoom == 0) g.zoom = double(g.hv) / g.hi;
+    const SourceRect src = PaintPicStep(g, g.wv / 2.0, g.hv / 2.0, 0);
+    DrawFrom(thumb, src, double(thumb.width()) / full.width(), true);
+    Q_EMIT surfaceChanged(true);
+    return true;
+}
+
+QImage ScanView::LoadSingle(const IndexEntry& e, const QString& path, bool allowEarly) {
+    QImage leaving;
+    leaving.swap(buffer_);
+    const QString leftPath = std::exchange(bufferPath_, QString());
+    const bool keepLeft = prefetchOn_ && !leftPath.isEmpty() && leftPath != path;
+    if (prefetchOn_) {
+        QImage ready = prefetch_.Take(path);
+        if (!ready.isNull()) {
+            if (keepLeft) prefetch_.Keep(leftPath, std::move(leaving));
+            keptPath_ = keepLeft ? leftPath : QString();
+            return ready;
+        }
+    }
     const QSize full = QImageReader(path).size();
+    // The scan left is kept for a step back; the decode reuses a buffer no longer needed.
+    QImage reuse;
+    if (keepLeft) {
+        reuse = prefetch_.Recycle(full, leftPath);
+        prefetch_.Keep(leftPath, std::move(leaving));
+        keptPath_ = leftPath;
+    } else {
+        reuse = std::move(leaving);
+        keptPath_.clear();
+    }
+    if (!allowEarly || !earlyPreview_ || !IsJpeg(path)) return LoadScanPicture(path, &reuse);
     if (!full.isValid() || qint64(full.width()) * full.height() < kEarlyPreviewPixels)
         return LoadScanPicture(path, &reuse);
 
-    // The full decode runs beside this thread, which meanwhile decodes the scan at reduced
-    // scale and puts it on screen, so the first pixels of a newly chosen scan come at a fraction
-    // of the full decode's time without making the whole any slower.
+    // The thumbnail the scan list cached is on screen at once, and the one decode that follows
+    // has the processor to itself.
+    try {
+        if (ShowEarlyPicture(e, path, full)) return LoadScanPicture(path, &reuse);
+    } catch (...) {
+        // The first picture is only a courtesy; the full decode decides.
+    }
+
+    // Without a thumbnail the full decode runs beside this thread, which meanwhile decodes the
+    // scan at reduced scale and puts it on screen.
     QImage result;
     std::thread worker([&result, &reuse, path] {
         try {
@@ -128,9 +178,38 @@ QImage ScanView::LoadSingle(const QString& path, bool allowEarly) {
     return result;
 }
 
+void ScanView::PrefetchNext(const EntryTable& table, int index) {
+    if (!prefetchOn_ || bufferPath_.isEmpty()) return;
+    const IndexEntry& e = table.at(index);
+    auto sameUnit = [&](const IndexEntry& o) { return o.wpisnum == 1 && o.unit_key == e.unit_key; };
+    int row = -1;
+    for (int i = 0; i < table.size() && row < 0; ++i) {
+        const IndexEntry& o = table.at(i);
+        if (sameUnit(o) && o.picnum == e.picnum && o.picid == e.picid) row = i;
+    }
+    if (row < 0) return;
+    // Onward in the direction the user goes: back after a step back, else forward.
+    const int step = lastScanRow_ >= 0 && row < lastScanRow_ ? -1 : 1;
+    lastScanRow_ = row;
+    for (int i = row + step; i >= 0 && i < table.size(); i += step) {
+        const IndexEntry& o = table.at(i);
+        if (!sameUnit(o)) continue;
+        // A scan joined with its neighbour is shown as a pair, decoded when shown; so is the
+        // scan before the shown one when it is joined with it.
+        if (o.merge == 1) return;
+        const QString path = ScanRelPath(o);
+        if (FileExists(path)) prefetch_.Request(path, keptPath_);
+        return;
+    }
+}
+
 bool ScanView::ShowScan(const EntryTable& table, int index) {
     if (index < 0) {
         scanLoaded_ = false;
+        prefetch_.Clear();
+        bufferPath_.clear();
+        keptPath_.clear();
+        lastScanRow_ = -1;
         DrawNoScan(QString());
         return false;
     }
@@ -138,6 +217,13 @@ bool ScanView::ShowScan(const EntryTable& table, int index) {
     int step = 2;
     try {
         const IndexEntry& e = table.at(index);
+        // Another unit: nothing decoded for the last one is of use.
+        if (prefetch_.Unit() != e.unit_key) {
+            prefetch_.SetUnit(e.unit_key);
+            bufferPath_.clear();
+            keptPath_.clear();
+            lastScanRow_ = -1;
+        }
         if (e.merge == 1 && e.picnum != -1) {
             p = -1;
             for (int i = 0; i < table.size(); ++i) {
@@ -165,17 +251,16 @@ bool ScanView::ShowScan(const EntryTable& table, int index) {
                 DrawNoScan(e.scan_file);
                 return false;
             }
-            // The previous buffer goes first, and each scan is copied into the joined buffer and
-            // dropped before the next is decoded: two 192 MB scans then never live beside
-            // their 384 MB composition.
-            buffer_ = QImage();
-            QImage joined = ComposeSideBySide(first, second, [step](const QString& path) {
-                QImage img = LoadScanPicture(path);
-                if (img.isNull()) throw MeroError(481, QStringLiteral("Nieprawidłowy obraz"), step);
-                return img;
-            });
-            if (joined.isNull()) throw MeroError(7, QStringLiteral("Brak pamięci"), step);
-            buffer_ = std::move(joined);
+            // Each scan is decoded straight into its half of the joined buffer, which a pair
+            // shown before leaves for reuse; a buffer of another size goes before the new one
+            // is made, so two buffers of this size never live side by side.
+            if (!bufferPath_.isEmpty() && prefetchOn_) prefetch_.Keep(bufferPath_, std::move(buffer_));
+            bufferPath_.clear();
+            keptPath_.clear();
+            const PairDecode pair = DecodePairInto(first, second, buffer_);
+            if (pair == PairDecode::Unreadable)
+                throw MeroError(481, QStringLiteral("Nieprawidłowy obraz"), step);
+            if (pair == PairDecode::NoMemory) throw MeroError(7, QStringLiteral("Brak pamięci"), step);
         } else {
             step = 4;
             const QString path = ScanRelPath(e);
@@ -185,9 +270,10 @@ bool ScanView::ShowScan(const EntryTable& table, int index) {
                 return false;
             }
             const bool rotated = rotations_.contains(ScanAbsPath(e).toLower());
-            QImage img = LoadSingle(path, !rotated);
+            QImage img = LoadSingle(e, path, !rotated);
             if (img.isNull()) throw MeroError(481, QStringLiteral("Nieprawidłowy obraz"), step);
             buffer_ = std::move(img);
+            if (!rotated) bufferPath_ = path;
         }
         scanLoaded_ = true;
         step = 5;
@@ -201,10 +287,13 @@ bool ScanView::ShowScan(const EntryTable& table, int index) {
         if (zoom_ == 0) zoom_ = double(surface_.height()) / buffer_.height();
         step = 7;
         PaintPic(surface_.width() / 2.0, surface_.height() / 2.0, 0, false);
+        // While the user reads and types, the next scan is decoded beside.
+        if (e.merge != 1) PrefetchNext(table, index);
         return true;
     } catch (...) {
         const MeroError err = CurrentError();
         scanLoaded_ = false;
+        bufferPath_.clear();
         DrawNoScan(QString());
         Notify(QStringLiteral("Błąd odczytu pliku") + QStringLiteral("\r\n") +
                    QString::number(err.location ? err.location : step) + QStringLiteral(" ") +
@@ -268,6 +357,8 @@ void ScanView::RotateScan(const QString& scanKey, int turn) {
         rotations_.insert(scanKey, stored);
     QImage r = RotatePicture(buffer_, turn);
     if (!r.isNull()) buffer_ = std::move(r);
+    // Turned pixels are not the decoded scan: they are not kept when the view moves on.
+    bufferPath_.clear();
     zoom_ = double(surface_.height()) / buffer_.height();
     cx_ = 0.5;
     cy_ = 0.5;

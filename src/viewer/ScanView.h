@@ -2,6 +2,7 @@
 
 #include "model/EntryTable.h"
 #include "viewer/ImageFx.h"
+#include "viewer/ScanPrefetch.h"
 #include "viewer/ViewMath.h"
 
 #include <QHash>
@@ -77,8 +78,14 @@ public:
     // Whether the left button is down; the smooth pass waits until it is up.
     std::function<bool()> leftButtonDown;
 
-    // Large JPEG scans put a reduced-scale decode on screen while the full one runs beside it.
+    // Large JPEG scans put a first picture on screen before the full decode ends: the scan's
+    // cached thumbnail scaled up, or without one a reduced-scale decode beside the full one.
     void SetEarlyPreview(bool on) { earlyPreview_ = on; }
+
+    // The scans held decoded beside the shown one (the one left, the next one decoded ahead);
+    // off, every scan is decoded when shown.
+    void SetPrefetch(bool on);
+    ScanPrefetch& Prefetch() { return prefetch_; }
 
 Q_SIGNALS:
     // The surface changed; with `now` it must reach the screen before the call returns.
@@ -87,7 +94,9 @@ Q_SIGNALS:
 private:
     ViewGeometry Geometry() const;
     void StoreGeometry(const ViewGeometry& g);
-    QImage LoadSingle(const QString& path, bool allowEarly);
+    QImage LoadSingle(const IndexEntry& e, const QString& path, bool allowEarly);
+    bool ShowEarlyPicture(const IndexEntry& e, const QString& path, QSize full);
+    void PrefetchNext(const EntryTable& table, int index);
     void DrawFrom(const QImage& image, const SourceRect& src, double scale, bool smooth);
     void OnFullTimer();
     void DrawQuick(const SourceRect& src);
@@ -104,6 +113,15 @@ private:
     QHash<QString, int> rotations_;
     QTimer fullTimer_;
     bool earlyPreview_ = false;
+    ScanPrefetch prefetch_;
+    bool prefetchOn_ = true;
+    // The scan whose decoded, unturned pixels the buffer holds alone; empty for a joined pair,
+    // a turned scan or no scan. Only such a buffer is kept when the view moves on.
+    QString bufferPath_;
+    // Where the last single scan stood in its unit, to tell the direction of travel.
+    int lastScanRow_ = -1;
+    // The scan left last and kept for a step back: room for the next one is made elsewhere.
+    QString keptPath_;
     ImageFx fx_;
     // Counts draws; a full pass that finds it changed after giving way leaves the newer view.
     quint64 drawCount_ = 0;

@@ -114,8 +114,7 @@ void Viewer::RefreshScanList() {
             const IndexEntry& e = t.at(list_->ItemData(r));
             const QString path = ScanAbsPath(e);
             list_->SetItemInfo(r, path, files.Exists(path), counts[r], noData[r],
-                               programFolder + QStringLiteral("/Skany/") + e.unit_key +
-                                   QStringLiteral("/miniatury"),
+                               ThumbnailFolderOf(e, programFolder),
                                !e.local_dir.isEmpty());
         } catch (...) {
             // One broken row must not keep the others from being refreshed.
