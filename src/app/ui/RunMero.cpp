@@ -3,11 +3,13 @@
 #include "app/PolishTranslations.h"
 #include "app/Startup.h"
 #include "app/ui/AppIcon.h"
+#include "app/ui/ExitAfterShow.h"
 #include "app/ui/MessageBoxNotifier.h"
 #include "app/ui/ScanDownloadMenus.h"
 #include "app/ui/ServerMenus.h"
 #include "app/ui/ServerWindows.h"
 #include "app/ui/SessionEnd.h"
+#include "app/ui/StartupWarmup.h"
 #include "app/ui/UpdateMenu.h"
 #include "app/ui/frmMain.h"
 #include "dict/ui/DictEditorCommands.h"
@@ -23,6 +25,7 @@
 namespace mero {
 
 int RunMero(QApplication& app) {
+    StartupWarmup warmup;
     // Every window of the program carries the icon.
     QApplication::setWindowIcon(MakeAppIcon());
 
@@ -59,7 +62,9 @@ int RunMero(QApplication& app) {
         w.Load();
         // A logout, a shutdown or Ctrl+C closes the program as its own closing does.
         SessionEnd sessionEnd(w);
+        if (ExitAfterShowRequested()) EndAfterFirstPaint(w, [&instance] { instance.release(); });
         w.show();
+        warmup.Finish();
         rc = app.exec();
         // The closing steps run here at the latest, while the parts joined above still exist.
         w.EndWithoutQuestions();
