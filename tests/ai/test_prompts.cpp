@@ -1,5 +1,6 @@
 // The prompt and response schema for every field set, the user's prompt files and the prompt
 // folder, checked against texts written out for each case in tests/data/ai.
+#include "OpenedUrls.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "ai/AiFields.h"
@@ -271,24 +272,9 @@ TEST_F(PromptFiles, FolderThatCannotBeMadeIsAnError) {
     EXPECT_EQ(error, QStringLiteral("Nie można utworzyć folderu plik/Prompty"));
 }
 
-namespace {
-
-// Takes the place of the system's file browser for "file:" addresses.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
-} // namespace
-
 TEST_F(PromptFiles, OpeningTheFolderWritesItAndShowsIt) {
     RecordingNotifier notifier;
-    OpenedUrls browser;
+    OpenedUrls browser(QStringLiteral("file"));
     AiOpenPromptFolder();
     EXPECT_TRUE(notifier.calls.isEmpty());
     EXPECT_EQ(ReadAll(QStringLiteral("Prompty/zgony.txt")), kBom + DefaultPrompt(GroupC).toUtf8());
@@ -306,4 +292,3 @@ TEST_F(PromptFiles, OpeningTheFolderWritesItAndShowsIt) {
     EXPECT_EQ(browser.urls.size(), 1);
 }
 
-#include "test_prompts.moc"

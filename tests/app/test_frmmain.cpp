@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmMain.h"
+#include "localunit/ui/DiskUsageCommands.h"
 #include "model/IndexFile.h"
 #include "model/modLog.h"
 
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace mero;
@@ -176,6 +178,29 @@ TEST_F(MainWindow, MenusCarryEveryItemWithItsStateAndShortcut) {
     // The stored placement and size are ticked.
     EXPECT_TRUE(win.action("mnuViewDock_0")->isChecked());
     EXPECT_TRUE(win.action("mnuViewSize_0")->isChecked());
+}
+
+// The parts joined to the window through their own seams (as the program's run joins them)
+// make their items work.
+TEST_F(MainWindow, JoinedPartsEnableTheirItems) {
+    const struct {
+        const char* part;
+        std::function<void(frmMain&)> attach;
+        QStringList items;
+    } parts[] = {
+        {"disk usage",
+         [](frmMain& w) { AttachDiskUsage(w); },
+         {"mnuSkanyUsun", "mnuSkanyMiejsce", "mnuPopDelete"}},
+    };
+    for (const auto& p : parts) {
+        frmMain win;
+        for (const QString& item : p.items)
+            EXPECT_FALSE(win.action(item)->isEnabled()) << p.part << " " << item.toStdString();
+        p.attach(win);
+        win.Load();
+        for (const QString& item : p.items)
+            EXPECT_TRUE(win.action(item)->isEnabled()) << p.part << " " << item.toStdString();
+    }
 }
 
 TEST_F(MainWindow, RoutedItemRunsItsHandlerAndReportsItsErrors) {

@@ -2,6 +2,7 @@
 // validation message, the identifier that exists already, edit mode with its locked fields,
 // and the map button.
 #include "DialogDriver.h"
+#include "OpenedUrls.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "UnitFixtures.h"
@@ -30,15 +31,6 @@ namespace {
 const QByteArray kArchives =
     R"([{"id": "53", "name": "Archiwum Państwowe w Poznaniu"}, {"id": "1", "name": "Archiwum Główne Akt Dawnych"}])";
 const QString kPoznan = QStringLiteral("Archiwum Państwowe w Poznaniu  (53)");
-
-// Receives the addresses the program asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 struct UnitForm {
     QString folder;
@@ -384,8 +376,7 @@ TEST_F(UnitDialogTest, ShownModallyAndCancelled) {
 }
 
 TEST_F(UnitDialogTest, MapShowsTheCoordinatesOrSearchesTheLocation) {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    OpenedUrls catcher(QStringLiteral("https"));
     frmLocalUnit dlg(units);
     ASSERT_TRUE(dlg.PrepareNewUnit());
     dlg.show();
@@ -400,7 +391,6 @@ TEST_F(UnitDialogTest, MapShowsTheCoordinatesOrSearchesTheLocation) {
     QTest::mouseClick(map, Qt::LeftButton);
     TypeText(Child<QLineEdit>(&dlg, "txtCoords"), QStringLiteral("52.4064;16.9252"));
     QTest::mouseClick(map, Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.urls.size(), 2);
     EXPECT_EQ(catcher.urls[0].toString(QUrl::FullyEncoded),
               QStringLiteral("https://www.openstreetmap.org/search?query=%C5%81%C3%B3d%C5%BA%201"));
@@ -454,4 +444,3 @@ TEST_F(UnitDialogTest, AMapThatCannotBeOpenedIsSaid) {
     EXPECT_EQ(notifier.calls[0].icon, Notifier::Icon::Warning);
 }
 
-#include "test_unit_dialog.moc"

@@ -14,6 +14,7 @@
 #include "app/ui/frmMain.h"
 #include "dict/ui/DictEditorCommands.h"
 #include "localunit/UnitsFromDisk.h"
+#include "localunit/ui/DiskUsageCommands.h"
 #include "localunit/ui/LocalUnitCommands.h"
 #include "net/WinInetModule.h"
 #include "platform/DataFolder.h"
@@ -54,6 +55,7 @@ int RunMero(QApplication& app) {
         UnitsFromDisk unitsFromDisk(w.indexState());
         AttachUnitsFromDisk(w, unitsFromDisk);
         AttachScanDownload(w);
+        AttachDiskUsage(w);
         // "Z serwera..." opens the catalogue, "Eksport indeksów..." the export window.
         ConnectServerMenus(w, ServerWindows(w));
         ConnectUpdateMenu(w);

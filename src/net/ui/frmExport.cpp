@@ -1,6 +1,7 @@
 #include "net/ui/frmExport.h"
 
 #include "model/Notifier.h"
+#include "model/WaitCursor.h"
 #include "model/modLog.h"
 #include "net/ExportUpload.h"
 #include "net/Login.h"
@@ -17,19 +18,6 @@
 #include <QVBoxLayout>
 
 namespace mero {
-
-namespace {
-
-// The hourglass while the window works.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 frmExport::frmExport(const LoginValues& login, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),

@@ -1,0 +1,370 @@
+// "Miejsce na dysku" driven by clicks: the sizes and the list lines, the summary and the details,
+// deleting the scans of a portal unit (never its index, its export history, a unit from disk's
+// scans or anything outside "Skany"), and "Pokaż folder".
+#include "DialogDriver.h"
+#include "OpenedUrls.h"
+#include "RecordingNotifier.h"
+#include "TestEnv.h"
+#include "UnitFixtures.h"
+#include "app/ui/frmMain.h"
+#include "localunit/DiskUsage.h"
+#include "localunit/LocalUnitFile.h"
+#include "localunit/ScanFolderGuard.h"
+#include "localunit/modLocalUnit.h"
+#include "localunit/ui/DiskUsageCommands.h"
+#include "localunit/ui/frmDiskUsage.h"
+#include "model/modLog.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace mero;
+using namespace mero::test;
+
+namespace {
+
+// The decimal separator this run must show: the Polish run has the comma.
+QString Dec() {
+    return qEnvironmentVariable("MERO_EXPECT_LOCALE") == QStringLiteral("pl_PL") ? QStringLiteral(",")
+                                                                                 : QStringLiteral(".");
+}
+
+// "1,0" in the Polish run, "1.0" in the other.
+QString N(const char* number) {
+    return QString::fromLatin1(number).replace(QLatin1Char('.'), Dec());
+}
+
+void WriteBytes(const QString& path, qint64 size) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(WriteAll(path, QByteArray(size, 'x'))) << path.toStdString();
+}
+
+QString Row(frmDiskUsage& dlg, int row) {
+    return dlg.lstUnits->item(row)->text();
+}
+
+int RowOf(frmDiskUsage& dlg, const QString& name) {
+    for (int i = 0; i < dlg.units().size(); ++i)
+        if (dlg.units().at(i).name == name) return i;
+    return -1;
+}
+
+// Selects the line by a click on it, as a user does.
+void ClickRow(frmDiskUsage& dlg, int row) {
+    ASSERT_GE(row, 0);
+    QListWidgetItem* item = dlg.lstUnits->item(row);
+    dlg.lstUnits->scrollToItem(item);
+    QTest::mouseClick(dlg.lstUnits->viewport(), Qt::LeftButton, {},
+                      dlg.lstUnits->visualItemRect(item).center());
+    ASSERT_EQ(dlg.lstUnits->currentRow(), row);
+}
+
+// Every file under the folder but the program's log.
+QStringList FilesUnder(const QString& folder) {
+    QStringList all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all << QDir(folder).relativeFilePath(QFileInfo(it.next()).absoluteFilePath());
+    all.removeAll(QString::fromLatin1(kLogFileName));
+    all.sort();
+    return all;
+}
+
+// A unit from disk whose scans (two of them, 3000 and 2000 bytes, beside a text file that is
+// no scan) lie in `scansFolder`, with 1024 bytes of thumbnails in "Skany/<id>".
+QString SaveLocalUnit(const QString& scansFolder) {
+    LocalUnit u = SmallUnit();
+    u.id = MakeLocalUnitId(u.archive, u.collection, u.series, u.unit);
+    u.scansFolder = scansFolder;
+    WriteBytes(scansFolder + "/a.jpg", 3000);
+    WriteBytes(scansFolder + "/b.jpg", 2000);
+    WriteBytes(scansFolder + "/opis.txt", 5000);
+    WriteBytes("Skany/" + u.id + "/miniatury/a.jpg", 1024);
+    EntryTable t;
+    for (const IndexEntry& e : BuildEntriesFromScans(u, {"a.jpg", "b.jpg"}))
+        t.append(e);
+    EXPECT_TRUE(WriteAll(LocalUnitFilePath(u.id),
+                         LocalUnitFileText(u, t, QStringLiteral("2026-01-02 03:04:05")).toUtf8()));
+    return u.id;
+}
+
+class DiskUsageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(QStringLiteral("Dane"));
+        QDir().mkpath(QStringLiteral("Skany"));
+    }
+
+    // The portal unit of the examples: one scan and its thumbnail, 1048576 bytes together, an
+    // index of 100 bytes and an export history of 24.
+    void SavePortalUnit() {
+        WriteBytes("Dane/53_1_2_3.mero", 100);
+        WriteBytes("Dane/53_1_2_3.eksport", 24);
+        WriteBytes("Skany/53_1_2_3/scan0001.jpg", 1048576 - 2048);
+        WriteBytes("Skany/53_1_2_3/miniatury/scan0001.jpg", 2048);
+    }
+
+    TempProgramFolder folder;
+    RecordingNotifier notes;
+};
+
+TEST(DiskSizes, ShowKilobytesMegabytesAndGigabytesWithTheUsersDecimalSeparator) {
+    const struct {
+        qint64 bytes;
+        const char* shown;
+    } cases[] = {
+        {0, "0 KB"},
+        {511, "0 KB"},
+        {512, "1 KB"},
+        {1536, "2 KB"},
+        {1048575, "1024 KB"},
+        {1048576, "1.0 MB"},
+        {1048576 + 52429, "1.1 MB"},
+        {1073741823, "1024.0 MB"},
+        {1073741824, "1.00 GB"},
+        {qint64(1073741824) * 5 / 2, "2.50 GB"},
+        {qint64(1073741824) * 12345, "12345.00 GB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatSize(c.bytes), N(c.shown)) << c.bytes;
+}
+
+TEST(DiskSizes, ThePolishRunShowsTheComma) {
+    if (qEnvironmentVariable("MERO_EXPECT_LOCALE") != QStringLiteral("pl_PL")) GTEST_SKIP();
+    EXPECT_EQ(FormatSize(1048576), QStringLiteral("1,0 MB"));
+}
+
+TEST(DiskRows, LongNamesAreCutAndColumnsKeepTheirWidths) {
+    const QString forty = QStringLiteral("abcdefghij").repeated(4);
+    const struct {
+        QString name;
+        QString shownName;
+    } cases[] = {
+        {forty, forty.left(33) + QChar(0x2026) + QStringLiteral("  ")},
+        {forty.left(34), forty.left(34) + QStringLiteral("  ")},
+        {forty.left(35), forty.left(33) + QChar(0x2026) + QStringLiteral("  ")},
+        {QStringLiteral("Żółć"), QStringLiteral("Żółć") + QString(32, QLatin1Char(' '))},
+    };
+    for (const auto& c : cases) {
+        const QString row = UnitRowText(c.name, "serwis", "1", N("1.0 MB"), "0 KB", N("1.0 MB"));
+        EXPECT_EQ(row, c.shownName + "serwis  " + "      1" + "      " + N("1.0 MB") + "       0 KB" +
+                           "      " + N("1.0 MB"))
+            << c.name.toStdString();
+    }
+    EXPECT_EQ(UnitListHeader(), "Jednostka" + QString(27, ' ') + "Źródło  " + " Skanów" + "       Skany" +
+                                    "     Indeks" + "       Razem");
+}
+
+TEST_F(DiskUsageTest, ListsEveryUnitLargestFirstWithItsSummary) {
+    SavePortalUnit();
+    // Scans without an index, one byte short of a megabyte.
+    WriteBytes("Skany/53_1_2_4/scan0001.jpg", 1048575);
+    const QString forty = QStringLiteral("abcdefghij").repeated(4);
+    WriteBytes("Skany/" + forty + "/scan0001.jpg", 10);
+    const QString own = SaveLocalUnit(folder.file("moje skany"));
+    const qint64 unitFile = QFileInfo(LocalUnitFilePath(own)).size();
+
+    frmDiskUsage dlg(nullptr);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "Miejsce na dysku");
+    EXPECT_EQ(dlg.lblHeader->text(), UnitListHeader());
+    ASSERT_EQ(dlg.lstUnits->count(), 4);
+    EXPECT_EQ(Row(dlg, 0), "53_1_2_3" + QString(28, ' ') + "serwis  " + "      1" + "      " + N("1.0 MB") +
+                               "       0 KB" + "      " + N("1.0 MB"));
+    EXPECT_EQ(Row(dlg, 1),
+              UnitRowText("53_1_2_4 (bez indeksu)", "serwis", "1", "1024 KB", "0 KB", "1024 KB"));
+    EXPECT_EQ(Row(dlg, 2), UnitRowText(own, "dysk", "2", "5 KB", FormatSize(unitFile + 1024),
+                                       FormatSize(5000 + 1024 + unitFile)));
+    EXPECT_TRUE(Row(dlg, 3).startsWith(forty.left(33) + QChar(0x2026) + "  serwis  "))
+        << Row(dlg, 3).toStdString();
+
+    EXPECT_EQ(dlg.SummaryText(),
+              "Pobrane skany (serwis): " + FormatSize(1048576 + 1048575 + 10) + " w 3 jednostkach\r\n" +
+                  "Skany z Twoich katalogów: 5 KB w 1 jednostce (program ich nie usuwa)\r\n" +
+                  "Indeksy, historia wysyłek i miniatury: " + FormatSize(124 + unitFile + 1024) +
+                  "          Razem: " + FormatSize(1048576 + 1048575 + 10 + 5000 + 124 + unitFile + 1024));
+    EXPECT_EQ(dlg.lblSummary->text(), QString(dlg.SummaryText()).replace("\r\n", "\n"));
+
+    // The first line is selected and described.
+    EXPECT_EQ(dlg.lstUnits->currentRow(), 0);
+    const QString skany = QDir::toNativeSeparators(folder.path() + "/Skany/");
+    EXPECT_EQ(dlg.DetailsText(),
+              "Skany pobrane z serwisu: " + skany + "53_1_2_3\r\nSkany: 1 (" + N("1.0 MB") +
+                  ", razem z miniaturami).\r\nIndeks: " + QDir::toNativeSeparators("Dane/") +
+                  "53_1_2_3.mero (0 KB) - zostaje po usunięciu skanów.");
+    EXPECT_TRUE(dlg.cmdDelete->isEnabled());
+    EXPECT_TRUE(dlg.cmdOpenFolder->isEnabled());
+
+    ClickRow(dlg, 1);
+    EXPECT_TRUE(dlg.DetailsText().endsWith("\r\nBrak indeksu tej jednostki w folderze Dane."));
+    EXPECT_TRUE(dlg.cmdDelete->isEnabled());
+
+    ClickRow(dlg, 2);
+    EXPECT_EQ(
+        dlg.DetailsText(),
+        "Jednostka ze skanów z Twojego katalogu: " + QDir::toNativeSeparators(folder.file("moje skany")) +
+            "\r\nSkany: 2 (5 KB) - program ich nie usuwa.\r\nIndeks: " + QDir::toNativeSeparators("Dane/") +
+            own + ".json (" + FormatSize(unitFile) + "), miniatury: 1 KB");
+    EXPECT_FALSE(dlg.cmdDelete->isEnabled());
+    EXPECT_TRUE(dlg.cmdOpenFolder->isEnabled());
+    EXPECT_EQ(dlg.lblDetails->text(), QString(dlg.DetailsText()).replace("\r\n", "\n"));
+}
+
+TEST_F(DiskUsageTest, AnEmptyProgramFolderSaysSoAndOffersNothing) {
+    frmDiskUsage dlg(nullptr);
+    EXPECT_EQ(dlg.lstUnits->count(), 0);
+    EXPECT_EQ(dlg.DetailsText(), "Brak jednostek na dysku.");
+    EXPECT_EQ(dlg.SummaryText(), "");
+    EXPECT_FALSE(dlg.cmdDelete->isEnabled());
+    EXPECT_FALSE(dlg.cmdOpenFolder->isEnabled());
+}
+
+TEST_F(DiskUsageTest, DeletingKeepsTheIndexAndTheExportHistoryAndListsTheUnitAgain) {
+    SavePortalUnit();
+    WriteBytes("Skany/53_1_2_4/scan0001.jpg", 1000);
+    frmDiskUsage dlg(nullptr);
+    dlg.show();
+    QStringList deleted;
+    dlg.scansDeleted = [&](const QString& name) { deleted << name; };
+    ASSERT_EQ(RowOf(dlg, "53_1_2_3"), 0);
+
+    // "No" keeps everything.
+    notes.answers.enqueue(Notifier::Answer::No);
+    QTest::mouseClick(dlg.cmdDelete, Qt::LeftButton);
+    ASSERT_EQ(notes.calls.size(), 1);
+    EXPECT_EQ(notes.calls[0].title, "Usuwanie skanów");
+    EXPECT_EQ(notes.calls[0].buttons, Notifier::Buttons::YesNo);
+    EXPECT_EQ(notes.calls[0].text, "Usunąć skany jednostki 53_1_2_3?\r\n\r\n1 skanów, " + N("1.0 MB") +
+                                       ".\r\nIndeks jednostki zostaje - skany można w każdej chwili pobrać "
+                                       "ponownie z serwera.");
+    EXPECT_EQ(FilesUnder("Skany/53_1_2_3"), QStringList({"miniatury/scan0001.jpg", "scan0001.jpg"}));
+    EXPECT_TRUE(deleted.isEmpty());
+
+    QTest::mouseClick(dlg.cmdDelete, Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo("Skany/53_1_2_3").isDir());
+    EXPECT_EQ(QDir("Skany/53_1_2_3").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+              0);
+    EXPECT_EQ(ReadAll("Dane/53_1_2_3.mero").size(), 100);
+    EXPECT_EQ(ReadAll("Dane/53_1_2_3.eksport").size(), 24);
+    EXPECT_EQ(FilesUnder("Skany/53_1_2_4"), QStringList({"scan0001.jpg"}));
+    EXPECT_EQ(deleted, QStringList({"53_1_2_3"}));
+    EXPECT_TRUE(
+        ReadAll(kLogFileName)
+            .contains(("  Usunieto skany jednostki 53_1_2_3 (1 plikow, " + N("1.0 MB") + ")\r\n").toUtf8()));
+    // Listed again with its smaller size; the same line position stays selected.
+    const int row = RowOf(dlg, "53_1_2_3");
+    ASSERT_EQ(row, 1);
+    EXPECT_EQ(Row(dlg, row), UnitRowText("53_1_2_3", "serwis", "0", "0 KB", "0 KB", "0 KB"));
+    EXPECT_EQ(dlg.lstUnits->currentRow(), 0);
+
+    // A unit without an index says so in the question.
+    ClickRow(dlg, RowOf(dlg, "53_1_2_4"));
+    QTest::mouseClick(dlg.cmdDelete, Qt::LeftButton);
+    EXPECT_TRUE(notes.calls.last().text.endsWith("\r\nTa jednostka nie ma indeksu w folderze Dane."));
+    EXPECT_TRUE(FilesUnder("Skany/53_1_2_4").isEmpty());
+}
+
+// What "Usuń skany jednostki" must never empty, whatever the list shows.
+TEST_F(DiskUsageTest, NeverTouchesTheUsersScansOrAnythingOutsideSkany) {
+    const struct {
+        const char* what;
+        std::function<void(const QString& root)> make;
+        const char* unit;     // the name on the list
+        const char* keptFile; // what must still be there afterwards
+    } cases[] = {
+        {"unit from disk", [](const QString& root) { SaveLocalUnit(root + "/moje"); }, "53_1234_-_12",
+         "moje/a.jpg"},
+        {"the user's folder inside Skany", [](const QString& root) { SaveLocalUnit(root + "/Skany/moje"); },
+         "moje", "Skany/moje/a.jpg"},
+        {"the user's folder inside a unit's folder",
+         [](const QString& root) {
+             WriteBytes("Skany/53_9_9_9/scan0001.jpg", 10);
+             SaveLocalUnit(root + "/Skany/53_9_9_9/moje");
+         },
+         "53_9_9_9", "Skany/53_9_9_9/moje/a.jpg"},
+        {"an index named \"..\" (the program folder)",
+         [](const QString&) {
+             WriteBytes("Dane/...mero", 0);
+             WriteBytes("Dane/53_1_2_3.mero", 100);
+             WriteBytes("scan0001.jpg", 10);
+         },
+         "..", "Dane/53_1_2_3.mero"},
+        {"an index named \".\" (Skany itself)",
+         [](const QString&) {
+             WriteBytes("Dane/..mero", 0);
+             WriteBytes("Skany/53_1_2_5/scan0001.jpg", 10);
+         },
+         ".", "Skany/53_1_2_5/scan0001.jpg"},
+        {"a link in Skany to another folder",
+         [](const QString& root) {
+             WriteBytes(root + "/zdjecia/scan0001.jpg", 10);
+             QFile::link(root + "/zdjecia", "Skany/zdjecia");
+         },
+         "zdjecia", "zdjecia/scan0001.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder fresh;
+        QDir().mkpath(QStringLiteral("Dane"));
+        QDir().mkpath(QStringLiteral("Skany"));
+        c.make(fresh.path());
+        const QStringList before = FilesUnder(fresh.path());
+        frmDiskUsage dlg(nullptr);
+        dlg.show();
+        const int row = RowOf(dlg, QString::fromUtf8(c.unit));
+        ASSERT_GE(row, 0) << dlg.lstUnits->count();
+        ClickRow(dlg, row);
+        EXPECT_FALSE(dlg.cmdDelete->isEnabled());
+        QTest::mouseClick(dlg.cmdDelete, Qt::LeftButton);
+        // Even asked directly, the guard refuses and deletes nothing.
+        EXPECT_THROW(ScanFolderGuard().EmptyUnitFolder(dlg.units().at(row).scanFolder), MeroError);
+        EXPECT_TRUE(QFileInfo::exists(fresh.file(QString::fromUtf8(c.keptFile))));
+        EXPECT_EQ(FilesUnder(fresh.path()), before);
+    }
+}
+
+TEST_F(DiskUsageTest, ShowFolderOpensTheSelectedUnitsFolder) {
+    SavePortalUnit();
+    OpenedUrls catcher(QStringLiteral("file"));
+    frmDiskUsage dlg(nullptr);
+    dlg.show();
+    QTest::mouseClick(dlg.cmdOpenFolder, Qt::LeftButton);
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toLocalFile(), folder.path() + "/Skany/53_1_2_3");
+}
+
+TEST_F(DiskUsageTest, OpensFromTheMenuAndShowsTheOpenUnitsScansAgain) {
+    SavePortalUnit();
+    frmMain win;
+    AttachDiskUsage(win);
+    win.Load();
+    int stored = 0;
+    win.hooks.storeBoxes = [&] { ++stored; };
+    IndexState& s = win.indexState();
+    s.table.append(MakeScanEntry("53", "1", "2", "3", "", "id1", 1, "jan"));
+    s.currentEntry = 0;
+    ASSERT_TRUE(win.action("mnuSkanyMiejsce")->isEnabled());
+    bool sawWindow = false;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dlg = qobject_cast<frmDiskUsage*>(modal);
+        ASSERT_NE(dlg, nullptr);
+        sawWindow = true;
+        QTest::mouseClick(dlg->cmdDelete, Qt::LeftButton);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    win.action("mnuSkanyMiejsce")->trigger();
+    EXPECT_TRUE(sawWindow);
+    EXPECT_EQ(stored, 1);
+    EXPECT_FALSE(QFileInfo::exists("Skany/53_1_2_3/scan0001.jpg"));
+    EXPECT_TRUE(QFileInfo::exists("Dane/53_1_2_3.mero"));
+}
+
+} // namespace
