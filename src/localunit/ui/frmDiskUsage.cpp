@@ -1,6 +1,5 @@
 #include "localunit/ui/frmDiskUsage.h"
 
-#include "localunit/ScanFolderGuard.h"
 #include "model/Notifier.h"
 #include "model/WaitCursor.h"
 #include "model/modLog.h"
@@ -101,6 +100,7 @@ frmDiskUsage::frmDiskUsage(QWidget* owner)
 
 void frmDiskUsage::Rescan(int row) {
     units_ = ScanDiskUsage();
+    guard_ = ScanFolderGuard();
     const QSignalBlocker quiet(lstUnits);
     lstUnits->clear();
     for (const DiskUnit& u : units_)
@@ -128,8 +128,7 @@ void frmDiskUsage::ShowDetails() {
     const DiskUnit& u = units_.at(row);
     SetDetails(DiskUnitDetails(u));
     // Only the program's own downloads, and only where the real folder is one of "Skany".
-    cmdDelete->setEnabled(!u.fromDisk && u.scanBytes > 0 &&
-                          ScanFolderGuard().MayEmptyUnitFolder(u.scanFolder));
+    cmdDelete->setEnabled(!u.fromDisk && u.scanBytes > 0 && guard_.MayEmptyUnitFolder(u.scanFolder));
     cmdOpenFolder->setEnabled(!u.scanFolder.isEmpty() && QFileInfo(u.scanFolder).isDir());
 }
 

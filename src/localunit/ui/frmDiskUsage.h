@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localunit/DiskUsage.h"
+#include "localunit/ScanFolderGuard.h"
 
 #include <QDialog>
 #include <QList>
@@ -49,6 +50,8 @@ private:
     void cmdOpenFolder_Click();
 
     QList<DiskUnit> units_;
+    // Read with the list: which folders the button may empty.
+    ScanFolderGuard guard_;
     QString details_;
     QString summary_;
 };
