@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "app/ui/AppIcon.h"
 #include "app/ui/ExitAfterShow.h"
+#include "app/ui/JournalOffer.h"
 #include "app/ui/MessageBoxNotifier.h"
 #include "app/ui/ScanDownloadMenus.h"
 #include "app/ui/ServerMenus.h"
@@ -61,6 +62,8 @@ int RunMero(QApplication& app) {
         ConnectUpdateMenu(w);
         // "Słownik autouzupełniania..." opens the dictionary editor.
         AttachDictEditor(w);
+        // What is typed is journalled; a journal left by a crash is offered back.
+        AttachTypingJournal(w, unitsFromDisk);
         w.Load();
         // A logout, a shutdown or Ctrl+C closes the program as its own closing does.
         SessionEnd sessionEnd(w);

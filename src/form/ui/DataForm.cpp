@@ -500,6 +500,7 @@ void DataForm::StoreBoxes(int index) {
     if (state_.table.isValidIndex(index)) state_.table[index] = e;
     SaveIndexData(state_.table, QStringLiteral("Dane"));
     if (hooks_.refreshScanList) hooks_.refreshScanList();
+    if (hooks_.stored) hooks_.stored(index);
 }
 
 void DataForm::cmdNoteNext_Click() {

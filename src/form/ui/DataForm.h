@@ -33,6 +33,8 @@ struct DataFormHooks {
     // The AI uncertainty marks of the previous entry go, those of the shown entry's scan come.
     std::function<void()> clearAiMarks;
     std::function<void()> markAiFields;
+    // The form was stored into this entry and the changed units saved.
+    std::function<void(int entry)> stored;
 };
 
 // The data form `frmIndeks`: the header row (document type, year, "Brak danych", language,

@@ -1,0 +1,141 @@
+#include "app/ui/JournalOffer.h"
+
+#include "app/ui/frmJournal.h"
+#include "app/ui/frmMain.h"
+#include "form/ui/DataForm.h"
+#include "form/ui/FormJournal.h"
+#include "localunit/UnitsFromDisk.h"
+#include "model/Notifier.h"
+#include "model/modLog.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+namespace mero {
+
+namespace {
+
+SavedUnitItem UnitOf(const JournalRecord& r) {
+    SavedUnitItem item;
+    item.isLocal = r.localUnit;
+    item.id = r.localUnit ? r.unitKey : MakeUnitKey(r.arch, r.zespol, r.seria, r.jedn);
+    return item;
+}
+
+void PutAside(const QString& path, const QString& why) {
+    const QString aside = KeepJournalAside(path);
+    QString text = why + QStringLiteral("\r\n");
+    text += aside.isEmpty() ? QStringLiteral("Dziennika nie udało się przenieść; został w pliku ") + path +
+                                  QStringLiteral(".")
+                            : QStringLiteral("Dziennik odłożono do pliku ") + aside +
+                                  QStringLiteral("; nic z niego nie zostało usunięte.");
+    Notify(text, QStringLiteral("MERO"), Notifier::Icon::Warning);
+}
+
+// The entry of the record in the open table: found, or made after the entries of its scan as
+// ">" makes it (an entry typed but never stored is not in the file). -1 without its scan.
+int EntryOf(EntryTable& table, const JournalRecord& r) {
+    IndexEntry scan;
+    scan.arch = r.arch;
+    scan.zespol = r.zespol;
+    scan.seria = r.seria;
+    scan.jedn = r.jedn;
+    scan.picid = r.picid;
+    scan.picnum = qint16(r.picnum);
+    int at = table.find(scan, 1);
+    if (at < 0) return -1;
+    for (int n = 2; n <= r.wpisnum; ++n) {
+        const int next = table.find(scan, n);
+        at = next >= 0 ? next : table.append(MakeNextEntry(table.at(at)));
+    }
+    return at;
+}
+
+bool Restore(frmMain& w, UnitsFromDisk& units, FormJournal& journal, const JournalRecord& r) {
+    if (!units.OpenSavedUnits({UnitOf(r)})) return false;
+    w.LoadPics(true);
+    IndexState& state = w.indexState();
+    const int at = EntryOf(state.table, r);
+    if (at < 0) return false;
+    DataForm* form = w.indexForm();
+    state.currentEntry = at;
+    if (form->Hooks().showScan) form->Hooks().showScan(at);
+    form->UpdateBoxes(state.table[at]);
+    form->BackButton()->setEnabled(state.table.at(at).wpisnum > 1);
+    if (form->Hooks().setMergeCheck) form->Hooks().setMergeCheck(state.table.at(at).merge);
+    FormJournal::PutBack(*form, r);
+    journal.SetHeld(false);
+    // The journal now holds the text as it is shown again.
+    journal.Touched();
+    journal.Flush();
+    LogWrite(QStringLiteral("Przywrocono tekst z dziennika formularza: ") + UnitOf(r).filePath() +
+             QStringLiteral(", skan ") + QString::number(r.picnum) + QStringLiteral(", wpis ") +
+             QString::number(r.wpisnum));
+    if (form->Hooks().setStatusText)
+        form->Hooks().setStatusText(
+            QStringLiteral("Przywrócono niezapisany tekst - sprawdź go i zapisz wpis."));
+    return true;
+}
+
+} // namespace
+
+FormJournal* AttachTypingJournal(frmMain& w, UnitsFromDisk& units) {
+    DataForm* form = w.indexForm();
+    auto* journal = new FormJournal(*form, w.indexState(), QString::fromLatin1(kJournalFileName), &w);
+    form->Hooks().stored = [journal](int) { journal->Stored(); };
+    // A journal from an earlier run stays untouched until the user has answered.
+    if (QFile::exists(journal->path())) journal->SetHeld(true);
+    QTimer::singleShot(0, &w, [&w, &units, journal] {
+        Guarded(QStringLiteral("frmMain.OfferTypingJournal"),
+                [&] { OfferTypingJournal(w, units, *journal); });
+    });
+    return journal;
+}
+
+void OfferTypingJournal(frmMain& w, UnitsFromDisk& units, FormJournal& journal) {
+    const QString path = journal.path();
+    struct Release {
+        FormJournal& j;
+        ~Release() { j.SetHeld(false); }
+    } release{journal};
+    if (!QFile::exists(path)) return;
+    journal.SetHeld(true);
+    const JournalContents contents = ReadJournalFile(path);
+    if (!contents.last) {
+        // Nothing whole to put back (a record cut short by a power cut, say): kept, not lost.
+        const QString aside = KeepJournalAside(path);
+        LogWrite(QStringLiteral("Dziennik formularza bez calego zapisu (uszkodzonych linii: ") +
+                 QString::number(contents.damaged) + QStringLiteral("), odlozony: ") + aside);
+        return;
+    }
+    const JournalRecord& r = *contents.last;
+    const SavedUnitItem unit = UnitOf(r);
+    if (!FileExists(unit.filePath())) {
+        PutAside(path,
+                 QStringLiteral("W dzienniku formularza jest niezapisany tekst jednostki, której pliku nie "
+                                "ma już na dysku (") +
+                     unit.filePath() + QStringLiteral(").\r\n") +
+                     frmJournal::Description(r).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+        return;
+    }
+    frmJournal offer(r, &w);
+    offer.exec();
+    switch (offer.choice()) {
+    case frmJournal::Choice::Restore:
+        if (!Restore(w, units, journal, r))
+            PutAside(path, QStringLiteral("Nie udało się otworzyć wpisu, do którego należy tekst z dziennika "
+                                          "formularza.\r\n") +
+                               frmJournal::Description(r).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+        break;
+    case frmJournal::Choice::Discard:
+        LogWrite(QStringLiteral("Dziennik formularza odrzucony"));
+        QFile::remove(path);
+        break;
+    case frmJournal::Choice::Undecided:
+        KeepJournalAside(path);
+        break;
+    }
+}
+
+} // namespace mero

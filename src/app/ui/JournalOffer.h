@@ -1,0 +1,20 @@
+#pragma once
+
+namespace mero {
+
+class FormJournal;
+class UnitsFromDisk;
+class frmMain;
+
+// Joins the journal of typing to the main window: the form's changes are journalled, the
+// journal goes when the form is stored, and once the event loop runs a journal left by a
+// crash is offered back (`frmJournal`). Call before frmMain::Load. Gives the journal, owned by
+// the window.
+FormJournal* AttachTypingJournal(frmMain& window, UnitsFromDisk& units);
+
+// The start's look at the journal: nothing when there is none; a journal of a unit whose file
+// is gone, or one the user leaves undecided, is moved into "Kopia"; "Przywróć" opens the unit,
+// shows the entry and puts the text back into the form; "Odrzuć" removes it.
+void OfferTypingJournal(frmMain& window, UnitsFromDisk& units, FormJournal& journal);
+
+} // namespace mero
