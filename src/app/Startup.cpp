@@ -2,6 +2,7 @@
 
 #include "app/AppVersion.h"
 #include "model/Notifier.h"
+#include "model/SaveLeftovers.h"
 #include "platform/DataFolder.h"
 #include "platform/Process.h"
 #include "platform/SettingsStore.h"
@@ -53,6 +54,8 @@ void MakeDataFolders() {
     QDir here;
     for (const char* name : {"Dane", "Skany", "Kopia"})
         here.mkpath(QString::fromLatin1(name));
+    // A save killed midway (a crash, a power cut) left its temporary file behind.
+    RemoveSaveLeftovers();
 }
 
 } // namespace mero

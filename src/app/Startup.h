@@ -28,7 +28,8 @@ bool CheckDataFolder(const QString& chosen, const QString& entered);
 // The start log line "=== Start MERO " + AppVer + " ===".
 QString StartLogLine();
 
-// Creates "Dane", "Skany" and "Kopia" in the current directory when missing.
+// Creates "Dane", "Skany" and "Kopia" in the current directory when missing, and removes what
+// a killed save left there.
 void MakeDataFolders();
 
 } // namespace mero
