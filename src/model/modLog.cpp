@@ -1,5 +1,6 @@
 #include "model/modLog.h"
 
+#include "model/LogFailure.h"
 #include "model/Notifier.h"
 #include "platform/CodePage.h"
 
@@ -27,12 +28,35 @@ QString LogTimeStamp() {
                .arg(msecs % 1000, 3, 10, QLatin1Char('0'));
 }
 
+namespace {
+// Only the user-interface thread logs.
+std::function<void()> g_logFailed;
+bool g_logFailureTold = false;
+
+void LogFailed() {
+    if (!g_logFailed || g_logFailureTold) return;
+    g_logFailureTold = true;
+    const std::function<void()> tell = g_logFailed;
+    tell();
+}
+} // namespace
+
+void SetLogFailureHandler(std::function<void()> handler) {
+    g_logFailed = std::move(handler);
+    g_logFailureTold = false;
+}
+
 void LogWrite(const QString& text) {
     try {
         QFile f(QString::fromLatin1(kLogFileName));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-        f.write(ToAnsi(LogTimeStamp() + QStringLiteral("  ") + text + QStringLiteral("\r\n")));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            LogFailed();
+            return;
+        }
+        const QByteArray line = ToAnsi(LogTimeStamp() + QStringLiteral("  ") + text + QStringLiteral("\r\n"));
+        const bool written = f.write(line) == line.size() && f.flush();
         f.close();
+        if (!written) LogFailed();
     } catch (...) {
         // The line is lost; logging never fails its caller.
     }
@@ -85,8 +109,9 @@ void ShowRoutineError(const QString& routine, const MeroError& err) {
 }
 
 void ShowHandlerError(const QString& routine, const MeroError& err) {
-    Notify(routine + QStringLiteral(": ") + QString::number(err.number) + QStringLiteral(" (") + err.description +
-               QStringLiteral("); linia: ") + QString::number(err.location) + QStringLiteral(" "),
+    Notify(routine + QStringLiteral(": ") + QString::number(err.number) + QStringLiteral(" (") +
+               err.description + QStringLiteral("); linia: ") + QString::number(err.location) +
+               QStringLiteral(" "),
            QString(), Notifier::Icon::Critical);
 }
 
@@ -94,9 +119,9 @@ void WriteLayoutLog(const MeroError& err) {
     QFile f(QStringLiteral("log.txt"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     // Number and description are separated by " - " on the second line.
-    const QString text = QStringLiteral("Form_Resize\r\n") + QString::number(err.number) + QStringLiteral(" - ") +
-                         err.description + QStringLiteral("\r\nLinia: ") + QString::number(err.location) +
-                         QStringLiteral("\r\n");
+    const QString text = QStringLiteral("Form_Resize\r\n") + QString::number(err.number) +
+                         QStringLiteral(" - ") + err.description + QStringLiteral("\r\nLinia: ") +
+                         QString::number(err.location) + QStringLiteral("\r\n");
     f.write(ToAnsi(text));
 }
 

@@ -5,6 +5,7 @@
 #include "app/ui/AppIcon.h"
 #include "app/ui/ExitAfterShow.h"
 #include "app/ui/JournalOffer.h"
+#include "app/ui/LogWarning.h"
 #include "app/ui/MessageBoxNotifier.h"
 #include "app/ui/ScanDownloadMenus.h"
 #include "app/ui/ServerMenus.h"
@@ -40,6 +41,8 @@ int RunMero(QApplication& app) {
 
     MessageBoxNotifier notifier;
     SetNotifier(&notifier);
+    // A log that cannot be written is told once, so no message points to details that are missing.
+    WarnWhenLogFails();
     if (!CheckDataFolder(chosen, folder)) {
         SetNotifier(nullptr);
         return 1;
