@@ -49,7 +49,11 @@ QString LoginFailureMessage(LoginAnswer::Kind kind, const QString& answer) {
     case LoginAnswer::Kind::Unknown:
         break;
     }
-    return QStringLiteral("Nieokreślony błąd komunikacji!") + answer;
+    // A server gone wrong may answer with megabytes: the message shows their beginning.
+    constexpr qsizetype kShown = 1000;
+    if (answer.size() <= kShown) return QStringLiteral("Nieokreślony błąd komunikacji!") + answer;
+    return QStringLiteral("Nieokreślony błąd komunikacji!") + answer.left(kShown) +
+           QStringLiteral("\r\n… (odpowiedź serwera skrócona; ma %1 znaków)").arg(answer.size());
 }
 
 QString CodePagePass(const QString& text) {

@@ -48,7 +48,7 @@ LoginAnswer ParseLoginAnswer(const QString& answer);
 
 // The message for an answer that did not log in: "Podano błędną nazwę użytkownika lub hasło!"
 // for "300", "Brak odpowiedzi z serwera" for none, else "Nieokreślony błąd komunikacji!"
-// followed by the whole answer.
+// followed by the answer: its first 1000 characters and its length when it is longer.
 QString LoginFailureMessage(LoginAnswer::Kind kind, const QString& answer);
 
 // The code-page pass: the text through the system's ANSI code page and back as code page 1250;

@@ -75,10 +75,15 @@ QSslConfiguration ProgramTls() {
 
 enum class WaitStyle { Blocking, Polling };
 
+// No answer the program asks for comes near this (the largest scans are tens of MB); a longer
+// one is cut off rather than left to fill the memory.
+constexpr qint64 kMaxAnswerBytes = 100LL * 1024 * 1024;
+
 struct ExchangeResult {
     bool addressOk = true;
     bool finished = false;
     bool timedOut = false;
+    bool tooLarge = false;
     bool gotStatus = false;
     int status = 0;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -147,11 +152,24 @@ ExchangeResult Exchange(const QString& host, int port, bool secure, const QStrin
     auto progress = [&] {
         if (style == WaitStyle::Blocking && timeoutMs > 0) stall.start(timeoutMs);
     };
+    auto cutOff = [&] {
+        r.tooLarge = true;
+        r.body.clear();
+        r.body.squeeze();
+        reply->abort();
+    };
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        if (r.tooLarge) return;
+        if (r.body.size() + reply->bytesAvailable() > kMaxAnswerBytes) return cutOff();
         r.body += reply->readAll();
         progress();
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, progress);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        // A length announced beyond the limit is refused before any of it arrives.
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > kMaxAnswerBytes) return cutOff();
+        progress();
+    });
     QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, progress);
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, progress);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -173,7 +191,10 @@ ExchangeResult Exchange(const QString& host, int port, bool secure, const QStrin
     poll.stop();
 
     r.finished = true;
-    if (reply->isOpen()) r.body += reply->readAll();
+    if (reply->isOpen() && !r.tooLarge) r.body += reply->readAll();
+    if (r.tooLarge)
+        LogWrite(QStringLiteral("  Odpowiedz przerwana: dluzsza niz ") + QString::number(kMaxAnswerBytes >> 20) +
+                 QStringLiteral(" MB"));
     r.error = reply->error();
     const QVariant sc = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (sc.isValid()) {
@@ -195,6 +216,7 @@ ExchangeResult Exchange(const QString& host, int port, bool secure, const QStrin
 // The WinINet error number that matches a failed exchange.
 int ErrorCode(const ExchangeResult& r) {
     if (r.timedOut) return 12002;
+    if (r.tooLarge) return 12152;
     switch (r.error) {
     case QNetworkReply::TimeoutError:
         return 12002;

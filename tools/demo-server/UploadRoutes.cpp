@@ -1,6 +1,7 @@
 #include "UploadRoutes.h"
 
 #include "DemoShared.h"
+#include "FaultRoutes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -102,32 +103,6 @@ httplib::Server::HandlerResponse KeepMultipartRaw(const httplib::Request& req, h
         headers.emplace("Content-Type", "application/octet-stream");
     }
     return httplib::Server::HandlerResponse::Unhandled;
-}
-
-int PortOf(const sockaddr_storage& a) {
-    if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
-    if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
-    return -1;
-}
-
-// Ends the request's connection without a word: the client sees it close before any answer.
-// The library does not hand the socket to handlers, so it is found by its two ports.
-bool DropConnection(const httplib::Request& req) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
-        const int fd = std::atoi(entry.path().filename().c_str());
-        struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t ll = sizeof local, pl = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0) continue;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
-        if (PortOf(local) == req.local_port && PortOf(peer) == req.remote_port) {
-            shutdown(fd, SHUT_RDWR);
-            return true;
-        }
-    }
-    return false;
 }
 
 bool IsMd5Text(const std::string& s) {

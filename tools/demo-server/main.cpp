@@ -5,6 +5,7 @@
 #include "DemoCatalogue.h"
 #include "DemoShared.h"
 #include "DemoState.h"
+#include "FaultRoutes.h"
 #include "GeminiRoutes.h"
 #include "ScriptedGemini.h"
 #include "PortalRoutes.h"
@@ -123,6 +124,10 @@ bool Misbehave(const httplib::Request& req, httplib::Response& res) {
     {
         std::lock_guard lock(g_mutex);
         g_lastRequest = RequestSummary(req);
+    }
+    if (ApplyFault(req, res)) return true;
+    {
+        std::lock_guard lock(g_mutex);
         const Misbehaviour& cur = g_settings.misbehaviour;
         const std::string path = req.path.substr(1);
         if (!cur.only.empty() && path.rfind(cur.only, 0) != 0) return false;
@@ -370,6 +375,7 @@ int main(int argc, char** argv) {
     });
     RegisterScriptedGeminiRoutes(server);
     RegisterGeminiRoutes(server);
+    RegisterFaultRoutes(server);
     server.Get(".*", Files);
     server.Post(".*", Files);
     server.set_payload_max_length(256u * 1024 * 1024);
