@@ -12,13 +12,6 @@ using namespace mero;
 
 namespace {
 
-// Whether the store holds an entry of blanks only, which the writer leaves out.
-bool HasBlankEntry(const QList<DictEntry>& list) {
-    for (const DictEntry& e : list)
-        if (e.text.trimmed().isEmpty()) return true;
-    return false;
-}
-
 bool SameEntries(const QList<DictEntry>& a, const QList<DictEntry>& b) {
     if (a.size() != b.size()) return false;
     for (qsizetype i = 0; i < a.size(); ++i)
@@ -43,9 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DictStore first;
     if (!LoadDictionariesFromFile(first, fuzz::WriteScratchFile(QStringLiteral("slownik.txt"), bytes)))
         return 0;
-    // A word of blanks other than spaces is read but not written; once the reader drops such
-    // words as well, this never happens.
-    if (HasBlankEntry(first.WordDict) || HasBlankEntry(first.NameDict)) return 0;
     DictStore second;
     const QByteArray written = DictionaryFileBytes(first);
     if (!LoadDictionariesFromFile(second, fuzz::WriteScratchFile(QStringLiteral("slownik2.txt"), written)))

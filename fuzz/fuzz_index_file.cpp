@@ -2,14 +2,16 @@
 // description: complement every body byte with 219, split on CR LF, skip blank pieces, undo
 // Base64 and the reader's MulBytes, decode UTF-8, split on tabs. The fast reader splits eight
 // bytes at a time, keeps shared texts in a pool and reads plain numbers directly; the plain
-// reader does none of that. Numbers in forms other than plain decimals are left to the fast
-// reader (where they occur the comparison of that file stops there).
+// reader does none of that, and reads its numbers with Qt's C-locale reader instead of the
+// program's own.
 #include "FuzzSupport.h"
 
 #include "model/IndexFile.h"
 #include "model/IndexLineCoding.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,7 +24,6 @@ struct PlainResult {
     QList<IndexEntry> entries;
     QStringList warnings;
     QString error;
-    bool settled = true; // false: a number in a form the plain reader leaves alone
 };
 
 struct Stop {};
@@ -62,21 +63,36 @@ std::optional<QByteArray> PlainBase64(const QByteArray& text, QString& error) {
     return out;
 }
 
-// A whole number in plain decimal form; the plain reader leaves any other form alone.
+// A number as the reader takes it: blanks around it dropped, one sign, digits with or without
+// a fraction (or a fraction alone) and an exponent, rounded half to even. Any other text ("nan",
+// "inf", "1,5", "+-1") is a type mismatch, a value beyond the 16-bit range an overflow, and a
+// number too small for a double reads as 0.
 int PlainNumber(const QString& text, PlainResult& r) {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     const QString t = text.trimmed();
-    if (!decimal.match(t).hasMatch()) {
-        r.settled = false;
+    if (!number.match(t).hasMatch()) {
+        r.error = ErrorText(5, 13, QStringLiteral("Niezgodność typów"));
         throw Stop{};
     }
     bool ok = false;
-    const qlonglong v = t.toLongLong(&ok);
-    if (!ok || v < -32768 || v > 32767) {
+    double d = QLocale::c().toDouble(t, &ok);
+    if (!ok) {
+        // Beyond a double: too large, or too small to be told from 0.
+        const qsizetype e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+        const bool tiny = e >= 0 && t.at(e + 1) == QLatin1Char('-');
+        if (!tiny) {
+            r.error = ErrorText(5, 6, QStringLiteral("Przepełnienie"));
+            throw Stop{};
+        }
+        d = 0;
+    }
+    const double whole = std::nearbyint(d); // the default rounding: half to even
+    if (!(whole >= -32768 && whole <= 32767)) {
         r.error = ErrorText(5, 6, QStringLiteral("Przepełnienie"));
         throw Stop{};
     }
-    return int(v);
+    return int(whole);
 }
 
 PlainResult PlainRead(const QByteArray& bytes) {
@@ -182,13 +198,13 @@ QString Difference(const IndexEntry& a, const IndexEntry& b) {
     if (!(a.field == b.field)) return QStringLiteral(#field);
     MERO_SAME(user_id)
     MERO_SAME(arch)
-    MERO_SAME(zespol) MERO_SAME(seria) MERO_SAME(jedn) MERO_SAME(unit_szwa_id) MERO_SAME(picid)
-        MERO_SAME(picnum) MERO_SAME(merge) MERO_SAME(wpisnum) MERO_SAME(year) MERO_SAME(unit_key)
-            MERO_SAME(scan_file) MERO_SAME(nodata) MERO_SAME(datatype) MERO_SAME(local_dir) MERO_SAME(lastmod)
-                MERO_SAME(data) MERO_SAME(other_names) MERO_SAME(age_prim_type) MERO_SAME(age_sec_type)
-                    MERO_SAME(changed)
+    MERO_SAME(zespol)
+    MERO_SAME(seria) MERO_SAME(jedn) MERO_SAME(unit_szwa_id) MERO_SAME(picid) MERO_SAME(picnum)
+        MERO_SAME(merge) MERO_SAME(wpisnum) MERO_SAME(year) MERO_SAME(unit_key) MERO_SAME(scan_file)
+            MERO_SAME(nodata) MERO_SAME(datatype) MERO_SAME(local_dir) MERO_SAME(lastmod) MERO_SAME(data)
+                MERO_SAME(other_names) MERO_SAME(age_prim_type) MERO_SAME(age_sec_type) MERO_SAME(changed)
 #undef MERO_SAME
-                        return {};
+                    return {};
 }
 
 } // namespace
@@ -199,7 +215,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const IndexReadResult fast = ReadIndexFile(fuzz::WriteScratchFile(QStringLiteral("fuzz.mero"), bytes));
     if (fast.entries.isEmpty()) fuzz::Fail("no entries at all");
     const PlainResult plain = PlainRead(bytes);
-    if (!plain.settled) return 0;
     if (fast.error != plain.error)
         fuzz::Fail("the readers' errors differ", fast.error + QStringLiteral(" / ") + plain.error);
     if (fast.warnings != plain.warnings) fuzz::Fail("the readers' warnings differ");

@@ -107,7 +107,9 @@ qint16 ToInt16(QByteArrayView bytes) {
     const char* first = t.constData();
     const char* last = first + t.size();
     if (first != last && *first == '+') ++first; // from_chars takes no plus sign
-    if (first == last || *first == '+' || *first == ' ') throw mismatch();
+    // One sign at most: "+-1" is no number.
+    if (first == last || *first == '+' || *first == ' ' || (first != t.constData() && *first == '-'))
+        throw mismatch();
     long long whole = 0;
     const auto asInt = std::from_chars(first, last, whole);
     if (asInt.ptr == last && asInt.ec == std::errc()) {

@@ -389,6 +389,8 @@ TEST(IndexFile, NumberColumnsHaveDefinedResults) {
         {"# 16 arch", "32767", 32767, nullptr}, {"# 16 arch", "1e-999", 0, nullptr},
         {"# 16 arch", "1e2", 100, nullptr},     {"# 16 arch", "1,5", 0, mismatch},
         {"# 16 arch", "", 0, mismatch},         {"# 16 arch", "++1", 0, mismatch},
+        {"# 16 arch", "+-1", 0, mismatch},      {"# 16 arch", "-+1", 0, mismatch},
+        {"# 16 arch", "+.5e1", 5, nullptr},     {"# 16 arch", "- 1", 0, mismatch},
         {"# nan arch", "1", 0, mismatch},       {"# inf arch", "1", 0, mismatch},
         {"# 1e999 arch", "1", 0, overflow},     {"# 16.4 arch", "5", 5, nullptr},
     };
