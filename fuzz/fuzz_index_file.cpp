@@ -123,23 +123,29 @@ PlainResult PlainRead(const QByteArray& bytes) {
         if (at < 0) break;
         from = at + 2;
     }
+    // The whole body is decoded first: a damaged piece anywhere is the file's one error, before
+    // any record is read.
+    QStringList lines;
+    for (const QByteArray& piece : pieces) {
+        if (piece.count(' ') == piece.size()) continue;
+        QString b64error;
+        const std::optional<QByteArray> raw = PlainBase64(piece, b64error);
+        if (!raw) {
+            r.error = ErrorText(4, -2147221504, b64error);
+            r.entries.append(IndexEntry{});
+            return r;
+        }
+        QByteArray utf8 = *raw;
+        for (char& c : utf8) {
+            const int v = 8 * uchar(c);
+            c = char(v < 256 ? v : v % 255);
+        }
+        lines.append(QString::fromUtf8(utf8));
+    }
     int fixed = 14;
     int index = 0;
     try {
-        for (const QByteArray& piece : pieces) {
-            if (piece.count(' ') == piece.size()) continue;
-            QString b64error;
-            const std::optional<QByteArray> raw = PlainBase64(piece, b64error);
-            if (!raw) {
-                r.error = ErrorText(4, -2147221504, b64error);
-                throw Stop{};
-            }
-            QByteArray utf8 = *raw;
-            for (char& c : utf8) {
-                const int v = 8 * uchar(c);
-                c = char(v < 256 ? v : v % 255);
-            }
-            const QString line = QString::fromUtf8(utf8);
+        for (const QString& line : lines) {
             const bool columnHeader = line.startsWith(QStringLiteral("# "));
             if (index++ == 0 && !columnHeader)
                 r.warnings.append(QStringLiteral("Błąd wczytywania pliku - niewłaściwy nagłówek\r\n") + line);
@@ -199,10 +205,11 @@ QString Difference(const IndexEntry& a, const IndexEntry& b) {
     MERO_SAME(user_id)
     MERO_SAME(arch)
     MERO_SAME(zespol)
-    MERO_SAME(seria) MERO_SAME(jedn) MERO_SAME(unit_szwa_id) MERO_SAME(picid) MERO_SAME(picnum)
-        MERO_SAME(merge) MERO_SAME(wpisnum) MERO_SAME(year) MERO_SAME(unit_key) MERO_SAME(scan_file)
-            MERO_SAME(nodata) MERO_SAME(datatype) MERO_SAME(local_dir) MERO_SAME(lastmod) MERO_SAME(data)
-                MERO_SAME(other_names) MERO_SAME(age_prim_type) MERO_SAME(age_sec_type) MERO_SAME(changed)
+    MERO_SAME(seria)
+    MERO_SAME(jedn) MERO_SAME(unit_szwa_id) MERO_SAME(picid) MERO_SAME(picnum) MERO_SAME(merge)
+        MERO_SAME(wpisnum) MERO_SAME(year) MERO_SAME(unit_key) MERO_SAME(scan_file) MERO_SAME(nodata)
+            MERO_SAME(datatype) MERO_SAME(local_dir) MERO_SAME(lastmod) MERO_SAME(data) MERO_SAME(other_names)
+                MERO_SAME(age_prim_type) MERO_SAME(age_sec_type) MERO_SAME(changed)
 #undef MERO_SAME
                     return {};
 }
