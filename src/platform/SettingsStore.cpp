@@ -1,9 +1,12 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/SettingsFile.h"
+
 #include <QDir>
 #include <QSettings>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace mero {
 namespace {
@@ -26,12 +29,29 @@ constexpr DefaultValue kDefaults[] = {
 // One store object for the whole run. Short-lived QSettings objects re-read the file whenever
 // its size or time stamp differs from what they cached; two writes of the same size within the
 // file system's time resolution can then let a later reader see the older value.
-QSettings& Store() {
-    static QSettings store(QStringLiteral("MERO"), QStringLiteral("MERO"));
+std::unique_ptr<QSettings>& StoreSlot() {
+    static std::unique_ptr<QSettings> store;
     return store;
 }
 
+std::unique_ptr<QSettings> OpenStore(const QString& iniFile) {
+    if (iniFile.isEmpty()) return std::make_unique<QSettings>(QStringLiteral("MERO"), QStringLiteral("MERO"));
+    return std::make_unique<QSettings>(iniFile, QSettings::IniFormat);
+}
+
+QSettings& Store() {
+    std::unique_ptr<QSettings>& store = StoreSlot();
+    if (!store) store = OpenStore(QString());
+    return *store;
+}
+
 } // namespace
+
+void UseSettingsFile(const QString& iniFile) {
+    std::unique_ptr<QSettings>& store = StoreSlot();
+    if (store) store->sync();
+    store = OpenStore(iniFile);
+}
 
 QString SettingsLocation() {
     return QDir::toNativeSeparators(Store().fileName());

@@ -113,6 +113,8 @@ bool ApplyOption(Settings& s, const std::string& name, const std::string& value,
         s.offerKind = value;
     } else if (name == "upload-no-md5") {
         s.uploadNoMd5 = ToFlag(value, hasValue);
+    } else if (name == "end-with-input") {
+        s.endWithInput = ToFlag(value, hasValue);
     } else {
         return error = "unknown option --" + name, false;
     }
@@ -136,6 +138,8 @@ std::string UsageText() {
            "\n"
            "                         (file = as it is, zip = as MERO in a ZIP; the others are bad offers)\n"
            "  --upload-no-md5        upload answers leave the MD5 out\n"
+           "  --end-with-input       stop when standard input closes: a program that starts the\n"
+           "                         server with a pipe there takes it down however it ends\n"
            "misbehaviour (also settable at run time: POST /_demo/config with the same names):\n"
            "  --delay-ms N           wait N ms before every answer\n"
            "  --statuses S1,S2,...   answer the next requests with these statuses, one each (200 = normal)\n"

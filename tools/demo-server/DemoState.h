@@ -38,6 +38,7 @@ struct Settings {
     std::string offerFile;          // a file in dataDir/downloads, named by wersja.json
     std::string offerKind = "file"; // how it is offered (UpdateOffers.h)
     bool uploadNoMd5 = false;
+    bool endWithInput = false; // stop when standard input closes (the starting program ended)
     Misbehaviour misbehaviour;
 };
 

@@ -7,6 +7,7 @@
 #include "DemoState.h"
 #include "FaultRoutes.h"
 #include "GeminiRoutes.h"
+#include "InputWatch.h"
 #include "ScriptedGemini.h"
 #include "PortalRoutes.h"
 #include "UpdateOffers.h"
@@ -392,6 +393,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "mero-demo-server: https://127.0.0.1:%d  CA certificate: %s\n", port,
                  certs.caCert.c_str());
+    if (s.endWithInput) EndWhenInputCloses(server);
     std::fprintf(stdout, "LISTENING %d\n", port);
     std::fflush(stdout);
     std::fflush(stderr);

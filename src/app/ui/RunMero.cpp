@@ -1,5 +1,6 @@
 #include "app/ui/RunMero.h"
 
+#include "app/DemoRun.h"
 #include "app/PolishTranslations.h"
 #include "app/Startup.h"
 #include "app/ui/AppIcon.h"
@@ -18,12 +19,15 @@
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/ui/DiskUsageCommands.h"
 #include "localunit/ui/LocalUnitCommands.h"
+#include "model/modLog.h"
 #include "net/WinInetModule.h"
 #include "platform/DataFolder.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <memory>
 
 namespace mero {
 
@@ -32,8 +36,23 @@ int RunMero(QApplication& app) {
     // Every window of the program carries the icon.
     QApplication::setWindowIcon(MakeAppIcon());
 
+    // The demo mode starts its server and moves the settings into the demo folder before
+    // anything reads them; its data folder wins over every other choice.
+    std::unique_ptr<DemoRun> demo;
+    if (DemoRequested(app.arguments())) {
+        demo = std::make_unique<DemoRun>(DefaultDemoRoot(),
+                                         FindDemoServerProgram(QCoreApplication::applicationDirPath()));
+        QString error;
+        if (!demo->Start(error)) {
+            QMessageBox::critical(nullptr, QStringLiteral("MERO"), error);
+            return 1;
+        }
+    }
+
     // All relative paths of the program depend on this.
-    const QString chosen = QDir(ChooseDataFolder(CurrentDataFolderInputs(app.arguments()))).absolutePath();
+    const QString chosen =
+        QDir(demo ? demo->folders().data : ChooseDataFolder(CurrentDataFolderInputs(app.arguments())))
+            .absolutePath();
     const QString folder = EnterDataFolder(chosen);
 
     // Qt's standard dialogs speak Polish too (after the data folder: a missing file is logged).
@@ -68,6 +87,11 @@ int RunMero(QApplication& app) {
         // What is typed is journalled; a journal left by a crash is offered back.
         AttachTypingJournal(w, unitsFromDisk);
         w.Load();
+        if (demo) {
+            LogWrite(QStringLiteral("Tryb demonstracyjny: serwer ") + demo->url() +
+                     QStringLiteral(", folder ") + demo->folders().root);
+            w.setWindowTitle(w.windowTitle() + QStringLiteral(" (tryb demonstracyjny)"));
+        }
         // A logout, a shutdown or Ctrl+C closes the program as its own closing does.
         SessionEnd sessionEnd(w);
         if (ExitAfterShowRequested()) EndAfterFirstPaint(w, [&instance] { instance.release(); });

@@ -1,6 +1,7 @@
 #include "net/ui/frmLogin.h"
 
 #include "model/modLog.h"
+#include "net/DemoAccount.h"
 #include "platform/SettingsStore.h"
 
 #include <QCheckBox>
@@ -52,6 +53,10 @@ frmLogin::frmLogin(LoginValues& values, UserSettings& user, QWidget* owner)
     row->addStretch(1);
     row->addWidget(cmdLogin);
     grid->addLayout(row, 2, 0, 1, 2);
+    lblDemo = new QLabel(DemoAccountHint(), this);
+    lblDemo->setObjectName(QStringLiteral("lblDemo"));
+    lblDemo->setVisible(!lblDemo->text().isEmpty());
+    grid->addWidget(lblDemo, 3, 0, 1, 2);
     grid->setColumnMinimumWidth(1, 180);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 

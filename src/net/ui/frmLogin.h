@@ -32,6 +32,8 @@ public:
     QLineEdit* txtPass = nullptr;
     QCheckBox* chkLogin = nullptr;
     QPushButton* cmdLogin = nullptr;
+    // The demo account, shown in demo mode only.
+    QLabel* lblDemo = nullptr;
 
 public Q_SLOTS:
     // Closing is refused while the server is being asked.
