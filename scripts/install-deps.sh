@@ -7,6 +7,9 @@ packages=(cmake ninja-build g++ pkg-config ccache
           libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev libpcre2-dev
           xvfb xauth imagemagick fonts-dejavu-core hyperfine
           locales qt6-translations-l10n)
+          xvfb xauth imagemagick fonts-dejavu-core openbox xdotool
+          locales qt6-translations-l10n hicolor-icon-theme
+          dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

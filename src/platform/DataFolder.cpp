@@ -20,7 +20,9 @@ QString ChooseDataFolder(const DataFolderInputs& in) {
         if (a.startsWith(opt + QLatin1Char('=')) && a.size() > opt.size() + 1) return a.mid(opt.size() + 1);
     }
     if (!in.environment.isEmpty()) return in.environment;
-    if (!in.executableDir.isEmpty() && IsWritableFolder(in.executableDir)) return in.executableDir;
+    // An installed program's folder belongs to the system, even where it can be written (as root).
+    if (!in.installed && !in.executableDir.isEmpty() && IsWritableFolder(in.executableDir))
+        return in.executableDir;
     return in.userDataDir;
 }
 
@@ -31,7 +33,13 @@ DataFolderInputs CurrentDataFolderInputs(const QStringList& arguments) {
     in.executableDir = QCoreApplication::applicationDirPath();
     in.userDataDir =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/MERO");
+    in.installed = IsInstalledProgram(in.executableDir);
     return in;
+}
+
+bool IsInstalledProgram(const QString& executableDir) {
+    return !executableDir.isEmpty() &&
+           QFileInfo(executableDir + QStringLiteral("/../share/applications/mero.desktop")).isFile();
 }
 
 bool IsWritableFolder(const QString& dir) {

@@ -7,15 +7,20 @@ namespace mero {
 
 // Where the program keeps its data (Dane, Skany, Kopia, the log, the dictionary...), in this
 // order: the "--data-dir DIR" (or "--data-dir=DIR") option; the MERO_DATA_DIR environment
-// variable; the executable's folder when it can be written to (portable use); the per-user
-// data folder (~/.local/share/MERO).
+// variable; the executable's folder when it can be written to (portable use) and the program
+// was not installed; the per-user data folder (~/.local/share/MERO).
 struct DataFolderInputs {
-    QStringList arguments; // the command line, program name first
-    QString environment;   // MERO_DATA_DIR, empty when unset
-    QString executableDir; // the program file's folder
-    QString userDataDir;   // the per-user fallback
+    QStringList arguments;  // the command line, program name first
+    QString environment;    // MERO_DATA_DIR, empty when unset
+    QString executableDir;  // the program file's folder
+    QString userDataDir;    // the per-user fallback
+    bool installed = false; // installed as a desktop program (its folder is the system's)
 };
 QString ChooseDataFolder(const DataFolderInputs& in);
+
+// True when the program in `executableDir` was installed as a desktop program: its desktop
+// entry lies in the installation's share/applications beside bin.
+bool IsInstalledProgram(const QString& executableDir);
 
 // The inputs of this process.
 DataFolderInputs CurrentDataFolderInputs(const QStringList& arguments);

@@ -26,6 +26,7 @@ TEST(DataFolder, OptionThenEnvironmentThenWritableProgramFolderThenUserFolder) {
         QString env;
         QString exeDir;
         QString expected;
+        bool installed = false;
     };
     const QList<Case> cases = {
         {{"mero", "--data-dir", "/d/opt"}, "/d/env", exe.path(), "/d/opt"},
@@ -35,16 +36,33 @@ TEST(DataFolder, OptionThenEnvironmentThenWritableProgramFolderThenUserFolder) {
         {{"mero"}, "/d/env", exe.path(), "/d/env"},
         {{"mero"}, "", exe.path(), exe.path()},
         {{"mero"}, "", "/no/such/folder", "/home/u/.local/share/MERO"},
+        // Installed: the program's folder is never the data folder, writable or not.
+        {{"mero"}, "", exe.path(), "/home/u/.local/share/MERO", true},
+        {{"mero"}, "/d/env", exe.path(), "/d/env", true},
+        {{"mero", "--data-dir", "/d/opt"}, "", exe.path(), "/d/opt", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ChooseDataFolder({c.args, c.env, c.exeDir, "/home/u/.local/share/MERO"}), c.expected)
-            << c.args.join(' ').toStdString();
+        EXPECT_EQ(ChooseDataFolder({c.args, c.env, c.exeDir, "/home/u/.local/share/MERO", c.installed}),
+                  c.expected)
+            << c.args.join(' ').toStdString() << (c.installed ? " (installed)" : "");
     }
     if (canTestReadOnly) {
         EXPECT_EQ(ChooseDataFolder({{"mero"}, "", readOnly.path(), "/u"}), "/u");
     }
     QFile::setPermissions(readOnly.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(DataFolder, AProgramIsInstalledWhenItsDesktopEntryLiesBesideBin) {
+    QTemporaryDir prefix;
+    QDir().mkpath(prefix.filePath("bin"));
+    const QString bin = prefix.filePath("bin");
+    EXPECT_FALSE(IsInstalledProgram(bin));
+    QDir().mkpath(prefix.filePath("share/applications"));
+    EXPECT_FALSE(IsInstalledProgram(bin));
+    ASSERT_TRUE(test::WriteAll(prefix.filePath("share/applications/mero.desktop"), "[Desktop Entry]\n"));
+    EXPECT_TRUE(IsInstalledProgram(bin));
+    EXPECT_FALSE(IsInstalledProgram(QString()));
 }
 
 TEST(DataFolder, EnteringMakesTheFolderAndTheCurrentDirectory) {
