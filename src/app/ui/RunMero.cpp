@@ -7,10 +7,8 @@
 #include "app/ui/ExitAfterShow.h"
 #include "app/ui/JournalOffer.h"
 #include "app/ui/LogWarning.h"
+#include "app/ui/MeroWindows.h"
 #include "app/ui/MessageBoxNotifier.h"
-#include "app/ui/ScanDownloadMenus.h"
-#include "app/ui/ServerMenus.h"
-#include "app/ui/ServerWindows.h"
 #include "app/ui/SessionEnd.h"
 #include "app/ui/StartupWarmup.h"
 #include "app/ui/UpdateMenu.h"
@@ -19,6 +17,7 @@
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/ui/DiskUsageCommands.h"
 #include "localunit/ui/LocalUnitCommands.h"
+#include "app/ui/frmMain.h"
 #include "model/modLog.h"
 #include "net/WinInetModule.h"
 #include "platform/DataFolder.h"
@@ -86,6 +85,8 @@ int RunMero(QApplication& app) {
         AttachDictEditor(w);
         // What is typed is journalled; a journal left by a crash is offered back.
         AttachTypingJournal(w, unitsFromDisk);
+        MeroWindows windows;
+        frmMain& w = windows.main();
         w.Load();
         if (demo) {
             LogWrite(QStringLiteral("Tryb demonstracyjny: serwer ") + demo->url() +
