@@ -15,10 +15,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "MERO")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Indeksowanie akt stanu cywilnego i metryk ze skanów archiwalnych")
 set(CPACK_PACKAGE_DESCRIPTION
-    "MERO helps volunteers index genealogical records (births, marriages, deaths, registration\n"
-    "books) from archive scans, with completion dictionaries and AI reading of scans, and sends\n"
-    "the finished indexes to the project's indexing server. 'mero --demo' tries it offline\n"
-    "against the bundled demo server.")
+    "MERO helps volunteers index genealogical records (births, marriages, deaths, registration \
+books) from archive scans, with completion dictionaries and AI reading of scans, and sends the \
+finished indexes to the project's indexing server. 'mero --demo' tries it offline against the \
+bundled demo server.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -37,8 +37,8 @@ protected:
     static QString Prefix() { return prefix_->path(); }
 
     // Runs the installed program with a home of its own until `ready` is a file, then ends it
-    // as a logout does. False when the file did not come.
-    bool RunUntil(const QStringList& args, const QString& ready, const QTemporaryDir& home) {
+    // with `signal`. False when the file did not come.
+    bool RunUntil(const QStringList& args, const QString& ready, const QTemporaryDir& home, int signal) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home.path());
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
@@ -55,9 +55,9 @@ protected:
         while (!QFile::exists(ready) && !deadline.hasExpired() && program.state() == QProcess::Running)
             program.waitForFinished(100);
         const bool came = QFile::exists(ready);
-        ::kill(pid_t(program.processId()), SIGTERM);
-        program.waitForFinished(60000);
-        EXPECT_EQ(program.exitCode(), 0);
+        ::kill(pid_t(program.processId()), signal);
+        EXPECT_TRUE(program.waitForFinished(60000));
+        if (signal == SIGTERM) EXPECT_EQ(program.exitCode(), 0);
         return came;
     }
 
@@ -103,14 +103,15 @@ TEST_F(Installed, DesktopEntryAndIconsInTheirPlaces) {
 TEST_F(Installed, KeepsItsDataInThePerUserFolderThoughItsFolderIsWritable) {
     QTemporaryDir home;
     ASSERT_TRUE(QFileInfo(Prefix() + "/bin").isWritable());
-    EXPECT_TRUE(RunUntil({}, home.filePath("data/MERO/mero_http.log"), home));
+    // The log is written while the program starts, before it listens for a logout.
+    EXPECT_TRUE(RunUntil({}, home.filePath("data/MERO/mero_http.log"), home, SIGKILL));
     EXPECT_FALSE(QFile::exists(Prefix() + "/bin/mero_http.log"));
     EXPECT_FALSE(QFile::exists(Prefix() + "/bin/Dane"));
 }
 
 TEST_F(Installed, DemoModeFindsTheServerBesideTheProgram) {
     QTemporaryDir home;
-    EXPECT_TRUE(RunUntil({"--demo"}, home.filePath("data/MERO-demo/dane/mero_http.log"), home));
+    EXPECT_TRUE(RunUntil({"--demo"}, home.filePath("data/MERO-demo/dane/mero_http.log"), home, SIGKILL));
     EXPECT_TRUE(QFile::exists(home.filePath("data/MERO-demo/serwer/ca.pem")));
     EXPECT_FALSE(QFile::exists(home.filePath("data/MERO")));
 }

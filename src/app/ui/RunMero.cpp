@@ -88,6 +88,9 @@ int RunMero(QApplication& app) {
         MeroWindows windows;
         frmMain& w = windows.main();
         w.Load();
+        // A logout, a shutdown or Ctrl+C closes the program as its own closing does.
+        SessionEnd sessionEnd(w);
+        // Logged once the program can be ended as a logout ends it.
         if (demo) {
             LogWrite(QStringLiteral("Tryb demonstracyjny: serwer ") + demo->url() +
                      QStringLiteral(", folder ") + demo->folders().root);
