@@ -76,6 +76,29 @@ TEST_F(DictSaving, SaveWritesBothCopiesAndPutsThemInForce) {
     EXPECT_EQ(CompleteWordText(dicts, "Świ", 3), Completion({"Świadek", 3, 4}));
 }
 
+TEST_F(DictSaving, EnterAfterTypingAWordAddsItAndEnterAgainSaves) {
+    UseFile(kWords, kNames);
+    Open();
+    ClickMode(true);
+    TypeWord("Żywia");
+    SelectByKeys(C<QComboBox>("cmbEditSex"), "żeńskie");
+    auto* word = C<QLineEdit>("txtWord");
+    word->setFocus();
+    QTest::keyClick(word, Qt::Key_Return);
+    // The word typed is in the list, not lost to a save that closed the window.
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->nameCopy().size(), kNames.size() + 1);
+    EXPECT_EQ(Selected(), "Żywia\tpolski\tżeńskie");
+    EXPECT_EQ(dicts.NameDict, kNames);
+    // Nothing typed since: Enter is the window's "Zapisz".
+    QTest::keyClick(word, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dicts.NameDict.last(), NameEntry("Żywia", "k", "pl"));
+    DictStore reread;
+    ASSERT_TRUE(LoadDictionariesFromFile(reread, DictFilePath()));
+    EXPECT_EQ(reread.NameDict, dicts.NameDict);
+}
+
 TEST_F(DictSaving, EmptiedCopiesAreSavedAsEmptyTables) {
     UseFile(kWords, {NameEntry("Jan", "m", "pl")});
     Open();

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -245,6 +246,20 @@ void frmDict::BuildControls() {
         if (busy_) return;
         Guarded(QStringLiteral("frmDict.lstItems_Click"), [&] { SyncEditFromSelection(); });
     });
+    txtWord_->installEventFilter(this);
+}
+
+bool frmDict::eventFilter(QObject* watched, QEvent* event) {
+    // Enter after typing a word adds it: as the window's default key it would save and close,
+    // and the word just typed would be gone without a word said.
+    if (watched == txtWord_ && event->type() == QEvent::KeyPress && txtWord_->isModified()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Guarded(QStringLiteral("frmDict.cmdAdd_Click"), [&] { cmdAdd_Click(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmDict::Form_Load() {

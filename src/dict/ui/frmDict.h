@@ -26,6 +26,17 @@ class frmDict : public QDialog {
 public:
     frmDict(DictStore& dicts, QWidget* owner);
 
+    // The copies being edited.
+    const QList<DictEntry>& wordCopy() const { return words_; }
+    const QList<DictEntry>& nameCopy() const { return namesCopy_; }
+
+    // Closing by any way: a reset to the defaults that was not saved is undone.
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void cmdUp_Click();
     void cmdDown_Click();
     void cmdDelete_Click();
@@ -33,15 +44,6 @@ public:
     void cmdUpdate_Click();
     void cmdDefaults_Click();
     void cmdOK_Click();
-
-    bool namesMode() const { return names_; }
-    const QList<DictEntry>& wordCopy() const { return words_; }
-    const QList<DictEntry>& nameCopy() const { return namesCopy_; }
-
-    // Closing by any way: a reset to the defaults that was not saved is undone.
-    void done(int result) override;
-
-private:
     void BuildControls();
     void Form_Load();
     void UpdateModeUI();
