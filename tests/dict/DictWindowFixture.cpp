@@ -69,16 +69,9 @@ void DictWindowFixture::ClickMode(bool names) {
     ASSERT_TRUE(option->isChecked());
 }
 
-void DictWindowFixture::TypeFilter(const QString& text) {
-    auto* box = C<QLineEdit>("txtFilter");
-    QTest::mouseClick(box, Qt::LeftButton);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Delete);
-    TypeText(box, text);
-}
-
-void DictWindowFixture::TypeWord(const QString& text) {
-    auto* box = C<QLineEdit>("txtWord");
+void DictWindowFixture::Retype(const char* name, const QString& text) {
+    auto* box = C<QLineEdit>(name);
+    ASSERT_NE(box, nullptr);
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Delete);

@@ -44,9 +44,10 @@ protected:
     // A mouse click on a line of the list.
     void ClickLine(int row);
     void ClickMode(bool names);
-    void TypeFilter(const QString& text);
-    // Replaces the edit area's word by typing.
-    void TypeWord(const QString& text);
+    // Replaces a box's text by typing: the filter, the edit area's word.
+    void Retype(const char* box, const QString& text);
+    void TypeFilter(const QString& text) { Retype("txtFilter", text); }
+    void TypeWord(const QString& text) { Retype("txtWord", text); }
     // The lines of the list as shown.
     QStringList Shown() const;
     QString Selected() const;
