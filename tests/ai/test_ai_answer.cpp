@@ -2,6 +2,7 @@
 // through the crop and the view's rotation, the uncertain list. Runs under C.UTF-8 and
 // pl_PL.UTF-8 (numbers in answers and box texts are read and written with ".").
 #include "ai/AiAnswer.h"
+#include "ai/AiBoxGeometry.h"
 #include "model/IndexEntry.h"
 
 #include <clocale>
@@ -191,4 +192,58 @@ TEST(AiAnswer, ThePolishRunHasTheDecimalComma) {
     EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(ConvertAiBox(Answer(R"({"b":["100.5", 200, 50, 400]})"), QStringLiteral("b"), AiCrop{}),
               QStringLiteral("500 2000 1005 4000"));
+}
+
+TEST(AiAnswer, BoxesOnTheViewer) {
+    // A buffer of 1000 x 2000 pixels, the part (100, 200, 500 x 1000) drawn onto 250 x 500.
+    const SourceRect src{100, 200, 500, 1000};
+    const struct {
+        const char* box;
+        bool drawn;
+        QRect rect; // left, top, width, height: right = left + width
+    } cases[] = {
+        {"1000 1000 2000 3000", true, QRect(-4, -4, 100 + 8, 100 + 8)},
+        {"2000 2000 3000 6000", true, QRect(46, 96, 200 + 8, 100 + 8)},
+        {"0 0 10000 10000", true, QRect(-54, -104, 500 + 8, 1000 + 8)},
+        {"1001 1001 1003 1003", true, QRect(-4, -4, 8, 8)}, // fractions of a pixel rounded away
+        {"", false, QRect()},
+        {"1 2 3", false, QRect()},
+    };
+    for (const auto& c : cases) {
+        QRect r;
+        EXPECT_EQ(AiBoxTargetRect(QString::fromLatin1(c.box), 1000, 2000, 250, 500, src, r), c.drawn)
+            << c.box;
+        if (c.drawn) EXPECT_EQ(r, c.rect) << c.box;
+    }
+    QRect r;
+    EXPECT_FALSE(
+        AiBoxTargetRect(QStringLiteral("0 0 10 10"), 1000, 2000, 250, 500, SourceRect{0, 0, 0, 10}, r));
+    EXPECT_FALSE(
+        AiBoxTargetRect(QStringLiteral("0 0 10 10"), 1000, 2000, 250, 500, SourceRect{0, 0, 10, -1}, r));
+}
+
+TEST(AiAnswer, FarBoxesMoveTheView) {
+    // The visible part is 0.2 wide and 0.1 high around (0.5, 0.5): a centre more than 0.09
+    // (0.045) away moves the view.
+    const struct {
+        const char* box;
+        bool far;
+        double x, y;
+    } cases[] = {
+        {"4900 4900 5100 5100", false, 0.5, 0.5},  {"4900 5700 5100 5900", false, 0.58, 0.5},
+        {"4900 5900 5100 6100", true, 0.6, 0.5},   {"4900 3900 5100 4100", true, 0.4, 0.5},
+        {"5300 4900 5500 5100", false, 0.5, 0.54}, {"5400 4900 5600 5100", true, 0.5, 0.55},
+        {"0 0 100 100", true, 0.005, 0.005},
+    };
+    for (const auto& c : cases) {
+        double x = 0, y = 0;
+        bool far = false;
+        ASSERT_TRUE(AiBoxOutOfView(QString::fromLatin1(c.box), 0.5, 0.5, 0.2, 0.1, x, y, far)) << c.box;
+        EXPECT_EQ(far, c.far) << c.box;
+        EXPECT_NEAR(x, c.x, 1e-12) << c.box;
+        EXPECT_NEAR(y, c.y, 1e-12) << c.box;
+    }
+    double x, y;
+    bool far;
+    EXPECT_FALSE(AiBoxOutOfView(QString(), 0.5, 0.5, 0.2, 0.1, x, y, far));
 }

@@ -3,6 +3,7 @@
 #include "DialogDriver.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
+#include "TypingDriver.h"
 #include "app/LoadPics.h"
 #include "form/ui/DataForm.h"
 
@@ -22,11 +23,6 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace mero::test {
-
-// Clicks into a box and types, as the user does.
-void TypeInto(QWidget* box, const QString& text);
-// Chooses a list position with the keyboard from the list itself.
-void ChooseInList(QComboBox* list, int position);
 
 // A scan entry of unit 1/2/3/4 for scan `picnum`.
 IndexEntry ScanEntry(int picnum, const QString& datatype = QString(), const QString& year = QString());

@@ -1,5 +1,7 @@
 #include "GeminiRoutes.h"
 
+#include "GeminiCannedAnswers.h"
+
 #include <httplib.h>
 
 #include <QByteArray>
@@ -414,7 +416,8 @@ void Generate(const httplib::Request& req, httplib::Response& res) {
         }
     }
     std::string type;
-    const std::string body = Response(fixture, AnswerText(schema), type);
+    std::string canned;
+    const std::string body = Response(fixture, TakeCannedAnswer(canned) ? canned : AnswerText(schema), type);
     res.set_content(body, type.c_str());
 }
 

@@ -6,6 +6,7 @@
 #include "DemoShared.h"
 #include "DemoState.h"
 #include "FaultRoutes.h"
+#include "GeminiCannedAnswers.h"
 #include "GeminiRoutes.h"
 #include "InputWatch.h"
 #include "ScriptedGemini.h"
@@ -377,6 +378,7 @@ int main(int argc, char** argv) {
     RegisterScriptedGeminiRoutes(server);
     RegisterGeminiRoutes(server);
     RegisterFaultRoutes(server);
+    RegisterGeminiCannedAnswers(server);
     server.Get(".*", Files);
     server.Post(".*", Files);
     server.set_payload_max_length(256u * 1024 * 1024);

@@ -1,5 +1,6 @@
 #include "ai/ui/AiBatchCommand.h"
 
+#include "ai/ui/AiUi.h"
 #include "app/ui/frmMain.h"
 #include "form/ui/DataForm.h"
 #include "model/modLog.h"
@@ -28,6 +29,8 @@ AiBatchCommand::AiBatchCommand(frmMain& window)
         if (viewer->hooks.updateBoxes) viewer->hooks.updateBoxes(entry);
     };
 
+    // The batch item's caption says whether a batch runs.
+    if (AiUi* ui = AiUi::Of(&window)) ui->batchRunning = [this] { return batch_.Running(); };
     window.Route(QStringLiteral("mnuToolsAiAll"), [this] {
         Guarded(QStringLiteral("modAI.AiBatchStart"), [this] { batch_.Start(CurrentScans()); });
     });

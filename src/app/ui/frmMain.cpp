@@ -2,6 +2,7 @@
 #include "model/SaveHooks.h"
 
 #include "ai/ui/AiBatchCommand.h"
+#include "ai/ui/AiUi.h"
 #include "app/Startup.h"
 #include "app/ui/WheelRouter.h"
 #include "app/ui/frmAbout.h"
@@ -92,6 +93,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     AttachViewer(*this, *viewer_);
     // The enhancement: its settings, the icon bar on the scan and the dialog "Obraz".
     AttachImageFx(*this, *viewer_);
+    // Reading the scan with AI: Ctrl+G, the icon on the bar, the marks and the region boxes.
+    AttachAi(*this, *viewer_);
     // The data form joined to the viewer; "Połącz z kolejnym" switches the shown entry's merge.
     LinkFormAndViewer(*indexForm(), *viewer_, state_, loadPicsSteps);
     indexForm()->Hooks().setMergeCheck = [this](qint16 merge) {
