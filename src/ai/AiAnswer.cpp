@@ -1,5 +1,7 @@
 #include "ai/AiAnswer.h"
 
+#include "model/JsonText.h"
+
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
@@ -78,17 +80,7 @@ QString CleanAiValue(const QString& text) {
 
 QString GetAiText(const JsonValue& object, const QString& key) {
     if (!object.isObject() || !object.object()->has(key)) return QString();
-    const JsonValue v = object.object()->value(key);
-    switch (v.kind()) {
-    case JsonValue::Kind::Text:
-        return v.toString();
-    case JsonValue::Kind::Number:
-        return JsonNumberText(v.toNumber());
-    case JsonValue::Kind::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString();
-    }
+    return JsonValueText(object.object()->value(key));
 }
 
 int AgeUnitCode(const QString& lowerCasedText) {
@@ -129,16 +121,8 @@ QString AiUncertainList(const JsonValue& answer) {
     const JsonValue items = JsonGet(answer, QStringLiteral("niepewne"));
     if (!items.isArray()) return list;
     for (const JsonValue& item : *items.array()) {
-        QString text;
-        if (item.isString())
-            text = item.toString();
-        else if (item.isNumber())
-            text = JsonNumberText(item.toNumber());
-        else if (item.isBool())
-            text = item.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        else
-            continue;
-        list += text.toLower() + QLatin1Char('|');
+        if (item.isObject() || item.isArray() || item.isNull()) continue;
+        list += JsonValueText(item).toLower() + QLatin1Char('|');
     }
     return list;
 }

@@ -15,7 +15,7 @@ namespace mero {
 QString CleanAiValue(const QString& text);
 
 // The member `key` of an answer object as text: a number as its decimal text, true/false as
-// "true"/"false"; empty when there is no such member, it is null, an object or an array, or
+// "True"/"False"; empty when there is no such member, it is null, an object or an array, or
 // `object` is no object.
 QString GetAiText(const JsonValue& object, const QString& key);
 

@@ -141,19 +141,6 @@ JsonValue RequiredUnit(const JsonValue& root) {
 
 } // namespace
 
-QString JsonValueText(const JsonValue& v) {
-    switch (v.kind()) {
-    case JsonValue::Kind::Text:
-        return v.toString();
-    case JsonValue::Kind::Number:
-        return JsonNumberText(v.toNumber());
-    case JsonValue::Kind::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return QString();
-    }
-}
-
 QString LocalUnitFileText(const LocalUnit& unit, const EntryTable& table, const QString& saved) {
     QString records;
     int written = 0;

@@ -2,6 +2,7 @@
 
 #include "localunit/LocalUnit.h"
 #include "model/EntryTable.h"
+#include "model/JsonText.h"
 #include "model/modJson.h"
 
 #include <QList>
@@ -44,9 +45,5 @@ QString LocalUnitInfoText(const QString& id);
 bool LocalUnitInfoTextOfFile(const QString& path, QString& text);
 // The scans folder written in the unit's file; empty on any failure.
 QString ReadLocalUnitScansFolder(const QString& id);
-
-// A value read where text is expected: a string as it is, a number as its shortest decimal text
-// with ".", true/false as "True"/"False", anything else as empty text.
-QString JsonValueText(const JsonValue& v);
 
 } // namespace mero

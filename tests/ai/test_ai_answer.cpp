@@ -54,7 +54,7 @@ TEST(AiAnswer, MembersAsText) {
         const char* key;
         const char* text;
     } cases[] = {
-        {"s", "Jan"}, {"n", "1887"}, {"f", "2.5"}, {"neg", "-3"}, {"t", "true"},
+        {"s", "Jan"}, {"n", "1887"}, {"f", "2.5"}, {"neg", "-3"}, {"t", "True"},
         {"z", ""},    {"o", ""},     {"l", ""},    {"e", ""},     {"missing", ""},
     };
     for (const auto& c : cases)
