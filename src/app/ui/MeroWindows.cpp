@@ -3,8 +3,10 @@
 #include "app/ui/ScanDownloadMenus.h"
 #include "app/ui/ServerMenus.h"
 #include "app/ui/ServerWindows.h"
+#include "app/ui/JournalOffer.h"
 #include "app/ui/UpdateMenu.h"
 #include "dict/ui/DictEditorCommands.h"
+#include "localunit/ui/DiskUsageCommands.h"
 #include "localunit/ui/LocalUnitCommands.h"
 
 namespace mero {
@@ -17,6 +19,9 @@ MeroWindows::MeroWindows() : unitsFromDisk_(window_.indexState()) {
     ConnectUpdateMenu(window_);
     // "Słownik autouzupełniania..." opens the dictionary editor.
     AttachDictEditor(window_);
+    AttachDiskUsage(window_);
+    // What is typed is journalled; a journal left by a crash is offered back.
+    AttachTypingJournal(window_, unitsFromDisk_);
 }
 
 } // namespace mero

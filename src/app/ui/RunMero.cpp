@@ -5,18 +5,11 @@
 #include "app/Startup.h"
 #include "app/ui/AppIcon.h"
 #include "app/ui/ExitAfterShow.h"
-#include "app/ui/JournalOffer.h"
 #include "app/ui/LogWarning.h"
 #include "app/ui/MeroWindows.h"
 #include "app/ui/MessageBoxNotifier.h"
 #include "app/ui/SessionEnd.h"
 #include "app/ui/StartupWarmup.h"
-#include "app/ui/UpdateMenu.h"
-#include "app/ui/frmMain.h"
-#include "dict/ui/DictEditorCommands.h"
-#include "localunit/UnitsFromDisk.h"
-#include "localunit/ui/DiskUsageCommands.h"
-#include "localunit/ui/LocalUnitCommands.h"
 #include "app/ui/frmMain.h"
 #include "model/modLog.h"
 #include "net/WinInetModule.h"
@@ -73,18 +66,6 @@ int RunMero(QApplication& app) {
 
     int rc = 0;
     {
-        frmMain w;
-        UnitsFromDisk unitsFromDisk(w.indexState());
-        AttachUnitsFromDisk(w, unitsFromDisk);
-        AttachScanDownload(w);
-        AttachDiskUsage(w);
-        // "Z serwera..." opens the catalogue, "Eksport indeksów..." the export window.
-        ConnectServerMenus(w, ServerWindows(w));
-        ConnectUpdateMenu(w);
-        // "Słownik autouzupełniania..." opens the dictionary editor.
-        AttachDictEditor(w);
-        // What is typed is journalled; a journal left by a crash is offered back.
-        AttachTypingJournal(w, unitsFromDisk);
         MeroWindows windows;
         frmMain& w = windows.main();
         w.Load();
@@ -96,8 +77,6 @@ int RunMero(QApplication& app) {
                      QStringLiteral(", folder ") + demo->folders().root);
             w.setWindowTitle(w.windowTitle() + QStringLiteral(" (tryb demonstracyjny)"));
         }
-        // A logout, a shutdown or Ctrl+C closes the program as its own closing does.
-        SessionEnd sessionEnd(w);
         if (ExitAfterShowRequested()) EndAfterFirstPaint(w, [&instance] { instance.release(); });
         w.show();
         warmup.Finish();
