@@ -8,6 +8,7 @@
 #include "viewer/ScanView.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -38,7 +39,18 @@ struct Fixture {
         }
         merged = table;
         merged[0].merge = 1;
+        // A unit of six scans to step through: the two pages again under other names.
+        unit = table;
+        for (int n = 3; n <= 6; ++n) {
+            IndexEntry e = MakeScanEntry(QStringLiteral("12"), QStringLiteral("345"), QStringLiteral("1"),
+                                         QStringLiteral("7"), QStringLiteral("99"),
+                                         QStringLiteral("/p/%1/").arg(n), n, QStringLiteral("bench"));
+            QFile::copy(ScanRelPath(table.at((n - 1) % 2)), ScanRelPath(e));
+            LoadOrMakeThumbnail(ScanRelPath(e), ThumbnailFolderOf(e));
+            unit.append(e);
+        }
     }
+    EntryTable unit;
     QString Path(int i) const { return ScanRelPath(table.at(i)); }
 };
 
@@ -180,9 +192,9 @@ void BM_ShowAgainstFloor(benchmark::State& state) {
     // Each view has shown a scan, so every buffer exists before the timed rounds.
     cold.ShowScan(f.table, 1);
     plain.ShowScan(f.table, 1);
-    stepping.ShowScan(f.table, 1);
-    stepping.Prefetch().WaitIdle();
-    std::vector<double> floor, coldMs, firstMs, plainMs, stepMs;
+    stepping.ShowScan(f.unit, 0);
+    int at = 0;
+    std::vector<double> floor, coldMs, firstMs, plainMs, stepMs, backMs;
     int i = 0;
     for (auto _ : state) {
         clock.start();
@@ -196,11 +208,23 @@ void BM_ShowAgainstFloor(benchmark::State& state) {
         clock.start();
         plain.ShowScan(f.table, i);
         plainMs.push_back(clock.nsecsElapsed() / 1e6);
-        // The user types for a while: the scan ahead (here the other one, kept) is ready.
+        // The user types for a while: the next scan, decoded ahead, is ready; one step on.
         stepping.Prefetch().WaitIdle();
         clock.start();
-        stepping.ShowScan(f.table, i);
+        stepping.ShowScan(f.unit, ++at);
         stepMs.push_back(clock.nsecsElapsed() / 1e6);
+        // And a step back to the scan just left, kept.
+        stepping.Prefetch().WaitIdle();
+        clock.start();
+        stepping.ShowScan(f.unit, at - 1);
+        backMs.push_back(clock.nsecsElapsed() / 1e6);
+        stepping.Prefetch().WaitIdle();
+        stepping.ShowScan(f.unit, at);
+        if (at == f.unit.size() - 1) {
+            // From the start again, untimed.
+            at = 0;
+            stepping.ShowScan(f.unit, 0);
+        }
         i ^= 1;
     }
     const double fl = Median(floor);
@@ -211,6 +235,8 @@ void BM_ShowAgainstFloor(benchmark::State& state) {
     state.counters["no_preview_ratio"] = Median(plainMs) / fl;
     state.counters["step_ms"] = Median(stepMs);
     state.counters["step_ratio"] = Median(stepMs) / fl;
+    state.counters["back_ms"] = Median(backMs);
+    state.counters["back_ratio"] = Median(backMs) / fl;
 }
 BENCHMARK(BM_ShowAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace mero {
 
@@ -150,6 +151,15 @@ private:
         }
         if (pos_ == start) fail(QStringLiteral("nieoczekiwany znak"), start);
         const qsizetype length = pos_ - start;
+        // A run that is one whole number ("-12.5e3") is read as it stands.
+        if (!plainDigits && length < 64 && d[start] != QLatin1Char('+')) {
+            char text[64];
+            for (qsizetype k = 0; k < length; ++k)
+                text[k] = char(d[start + k].unicode());
+            double v = 0;
+            const auto res = std::from_chars(text, text + length, v, std::chars_format::general);
+            if (res.ec == std::errc() && res.ptr == text + length) return v;
+        }
         // Counts, sizes and positions are short runs of digits: read them without a detour.
         if (plainDigits && length <= 15 && (d[start] != QLatin1Char('-') || length > 1)) {
             const bool negative = d[start] == QLatin1Char('-');
@@ -258,7 +268,7 @@ private:
         char16_t mix = char16_t(name.size());
         for (QChar c : name)
             mix = char16_t(mix * 31 + c.unicode());
-        QString& slot = names_[mix % names_.size()];
+        QString& slot = nameCache_[mix % nameCache_.size()];
         if (slot != name) slot = name.toString();
         pos_ = stop + 1;
         return slot;
@@ -384,6 +394,7 @@ private:
             --depth_;
             return JsonValue(arr);
         }
+        // Items go straight into the array, whose storage grows in place.
         for (;;) {
             arr->append(value());
             skipSpace();
@@ -404,7 +415,7 @@ private:
     const qsizetype n_;
     qsizetype pos_ = 0;
     int depth_ = 0;
-    std::array<QString, 64> names_;
+    std::array<QString, 64> nameCache_;
 };
 
 } // namespace

@@ -121,7 +121,8 @@ bool ScanPrefetch::MakeRoom(qint64 bytes, const QString& keep, std::unique_lock<
     return true;
 }
 
-QImage ScanPrefetch::Take(const QString& path) {
+QImage ScanPrefetch::Take(const QString& path, QImage* prepared) {
+    if (prepared) *prepared = QImage();
     std::unique_lock lock(mutex_);
     int i = Find(path);
     if (i >= 0 && (slots_[size_t(i)].state == State::Decoding || slots_[size_t(i)].state == State::Queued)) {
@@ -152,6 +153,7 @@ QImage ScanPrefetch::Take(const QString& path) {
     slots_.erase(slots_.begin() + i);
     const FileStamp now = StampOf(path);
     if (now.size != s.fileSize || now.time != s.fileTime) return QImage();
+    if (prepared) *prepared = std::move(s.prepared);
     return std::move(s.image);
 }
 
@@ -175,7 +177,7 @@ void ScanPrefetch::Keep(const QString& path, QImage image) {
     slots_.push_back(std::move(s));
 }
 
-void ScanPrefetch::Request(const QString& path, const QString& keepPath) {
+void ScanPrefetch::Request(const QString& path, const QString& keepPath, Prepare prepare) {
     if (path.isEmpty()) return;
     std::unique_lock lock(mutex_);
     if (Find(path) >= 0) return;
@@ -195,6 +197,7 @@ void ScanPrefetch::Request(const QString& path, const QString& keepPath) {
     s.id = nextId_++;
     s.path = path;
     s.image = std::move(reuse);
+    s.prepare = std::move(prepare);
     s.bytes = bytes;
     s.state = State::Queued;
     s.age = ++clock_;
@@ -244,15 +247,19 @@ void ScanPrefetch::Run() {
         const quint64 id = job->id;
         const QString path = job->path;
         QImage buffer = std::move(job->image);
+        const Prepare prepare = std::move(job->prepare);
         job->state = State::Decoding;
         const FileStamp stamp = StampOf(path);
         decoding_ = id;
         lock.unlock();
         QImage result;
+        QImage prepared;
         try {
             result = LoadScanPicture(path, &buffer, &abandon_);
+            if (prepare && !result.isNull() && !abandon_) prepared = prepare(result);
         } catch (...) {
             result = QImage();
+            prepared = QImage();
         }
         lock.lock();
         const bool abandoned = abandon_;
@@ -269,6 +276,7 @@ void ScanPrefetch::Run() {
             } else {
                 s.state = State::Ready;
                 s.image = std::move(result);
+                s.prepared = std::move(prepared);
                 s.bytes = s.image.sizeInBytes();
                 s.fileSize = stamp.size;
                 s.fileTime = stamp.time;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,14 +41,18 @@ public:
     // wait when the worker is decoding it. A decode of another scan is abandoned, so that the
     // caller's own decode has the processor to itself. Null when it is not at hand, or when the
     // file changed since it was decoded.
-    QImage Take(const QString& path);
+    // With `prepared`, what the request's `prepare` made of the scan comes along (null if none).
+    QImage Take(const QString& path, QImage* prepared = nullptr);
 
     // Keeps the decoded scan of `path` that the viewer leaves, within the budget.
     void Keep(const QString& path, QImage image);
 
     // Starts decoding `path` on the worker unless it is held already, keeping the scan of
     // `keepPath` (the one just left) when room has to be made.
-    void Request(const QString& path, const QString& keepPath = QString());
+    // `prepare`, when given, runs on the worker after the decode (the view drawn ahead), and
+    // its result is held with the scan.
+    using Prepare = std::function<QImage(const QImage&)>;
+    void Request(const QString& path, const QString& keepPath = QString(), Prepare prepare = nullptr);
 
     // A held buffer of `size` given up for the caller's own decode: one kept for reuse first,
     // else the oldest scan other than `keepPath`. Null when there is none of that size.
@@ -68,6 +73,8 @@ private:
         quint64 id = 0;
         QString path;
         QImage image;
+        Prepare prepare;
+        QImage prepared;
         qint64 bytes = 0;
         State state = State::Spare;
         // The file as it was when the decode began: a changed file is not shown from memory.

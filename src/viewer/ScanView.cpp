@@ -23,6 +23,8 @@ constexpr int kFullRedrawDelayMs = 30;
 // Below this size a full decode is quick enough that a first rough picture would only flicker.
 constexpr qint64 kEarlyPreviewPixels = 4'000'000;
 
+void DrawSourceInto(QImage& surface, const QImage& image, const SourceRect& src, double scale, bool smooth);
+
 bool IsJpeg(const QString& path) {
     const QString l = path.toLower();
     return l.endsWith(QLatin1String(".jpg")) || l.endsWith(QLatin1String(".jpeg"));
@@ -113,8 +115,10 @@ QImage ScanView::LoadSingle(const IndexEntry& e, const QString& path, bool allow
     leaving.swap(buffer_);
     const QString leftPath = std::exchange(bufferPath_, QString());
     const bool keepLeft = prefetchOn_ && !leftPath.isEmpty() && leftPath != path;
+    preparedFrame_ = QImage();
     if (prefetchOn_) {
-        QImage ready = prefetch_.Take(path);
+        QImage ready = prefetch_.Take(path, &preparedFrame_);
+        preparedSource_ = preparedFor_.take(path);
         if (!ready.isNull()) {
             if (keepLeft) prefetch_.Keep(leftPath, std::move(leaving));
             keptPath_ = keepLeft ? leftPath : QString();
@@ -198,7 +202,25 @@ void ScanView::PrefetchNext(const EntryTable& table, int index) {
         // scan before the shown one when it is joined with it.
         if (o.merge == 1) return;
         const QString path = ScanRelPath(o);
-        if (FileExists(path)) prefetch_.Request(path, keptPath_);
+        if (!FileExists(path)) return;
+        // The worker also draws the view that showing the scan would draw now, the same zoom
+        // and centre on a page of its size, so that the step shows it without a pass of its own.
+        const QSize size = QImageReader(path).size();
+        if (!size.isValid()) return;
+        ViewGeometry g = Geometry();
+        g.wi = size.width();
+        g.hi = size.height();
+        if (g.zoom == 0) g.zoom = double(g.hv) / g.hi;
+        const SourceRect src = PaintPicStep(g, g.wv / 2.0, g.hv / 2.0, 0);
+        const QSize surfaceSize = surface_.size();
+        if (preparedFor_.size() > ScanPrefetch::kMaxHeld) preparedFor_.clear();
+        preparedFor_.insert(path, src);
+        prefetch_.Request(path, keptPath_, [src, size, surfaceSize](const QImage& scan) {
+            if (scan.size() != size) return QImage();
+            QImage frame(surfaceSize, QImage::Format_RGB32);
+            DrawSourceInto(frame, scan, src, 1.0, true);
+            return frame;
+        });
         return;
     }
 }
@@ -280,6 +302,8 @@ bool ScanView::ShowScan(const EntryTable& table, int index) {
         fx_.ResetFxCaches();
         const int turns = rotations_.value(ScanAbsPath(e).toLower(), 0);
         if (turns != 0) {
+            // The frame drawn ahead shows the scan unturned.
+            preparedFrame_ = QImage();
             QImage r = RotatePicture(buffer_, turns);
             if (!r.isNull()) buffer_ = std::move(r);
         }
@@ -367,6 +391,21 @@ void ScanView::RotateScan(const QString& scanKey, int turn) {
 }
 
 void ScanView::DrawFrom(const QImage& image, const SourceRect& src, double scale, bool smooth) {
+    DrawSourceInto(surface_, image, src, scale, smooth);
+}
+
+bool ScanView::PreparedFits(const SourceRect& src) {
+    const bool fits =
+        !preparedFrame_.isNull() && preparedFrame_.size() == surface_.size() && src == preparedSource_;
+    if (!fits) preparedFrame_ = QImage();
+    return fits;
+}
+
+namespace {
+
+// The source rectangle of `image` (the buffer itself, or a reduced copy of it at `scale`)
+// stretched over the whole surface; black where the rectangle leaves the image.
+void DrawSourceInto(QImage& surface_, const QImage& image, const SourceRect& src, double scale, bool smooth) {
     surface_.fill(Qt::black);
     if (src.width <= 0 || src.height <= 0 || image.isNull()) return;
     // Source rectangle in the given image (the buffer itself, or a reduced copy of it).
@@ -397,6 +436,8 @@ void ScanView::DrawFrom(const QImage& image, const SourceRect& src, double scale
     }
 }
 
+} // namespace
+
 void ScanView::DrawOverlay(const SourceRect& src) {
     if (!overlay) return;
     QPainter p(&surface_);
@@ -426,7 +467,10 @@ void ScanView::DrawView(const SourceRect& src, bool quick) {
     if (!quick && !fx_.Busy()) {
         fullTimer_.stop();
         fx_.StopTimers();
-        DrawFrom(buffer_, src, 1.0, true);
+        if (PreparedFits(src))
+            surface_ = std::exchange(preparedFrame_, QImage());
+        else
+            DrawFrom(buffer_, src, 1.0, true);
         const bool finished = fx_.EnhanceView(surface_, buffer_);
         if (draw != drawCount_) return;
         if (finished) {

@@ -98,6 +98,8 @@ private:
     bool ShowEarlyPicture(const IndexEntry& e, const QString& path, QSize full);
     void PrefetchNext(const EntryTable& table, int index);
     void DrawFrom(const QImage& image, const SourceRect& src, double scale, bool smooth);
+    // Whether the frame drawn ahead shows exactly `src` at the surface's size (else it goes).
+    bool PreparedFits(const SourceRect& src);
     void OnFullTimer();
     void DrawQuick(const SourceRect& src);
     void DrawOverlay(const SourceRect& src);
@@ -122,6 +124,11 @@ private:
     int lastScanRow_ = -1;
     // The scan left last and kept for a step back: room for the next one is made elsewhere.
     QString keptPath_;
+    // The view of a scan decoded ahead, drawn by the worker for the rectangle showing it would
+    // show then; the first full draw of the scan takes it when the rectangle is still the same.
+    QImage preparedFrame_;
+    SourceRect preparedSource_;
+    QHash<QString, SourceRect> preparedFor_;
     ImageFx fx_;
     // Counts draws; a full pass that finds it changed after giving way leaves the newer view.
     quint64 drawCount_ = 0;

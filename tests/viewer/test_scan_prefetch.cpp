@@ -7,10 +7,12 @@
 #include "ViewerTestUtil.h"
 #include "app/ui/frmMain.h"
 #include "viewer/ScanImage.h"
+#include "viewer/ScanNavigation.h"
 #include "viewer/ScanView.h"
 #include "viewer/ui/ScanList.h"
 #include "viewer/ui/Viewer.h"
 
+#include <QAction>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -71,8 +73,16 @@ EntryTable MakeUnit(const QString& unit, int scans) {
     if (!w.View().ScanLoaded()) return ::testing::AssertionFailure() << "no scan shown for " << entry;
     if (w.state.currentEntry != entry)
         return ::testing::AssertionFailure() << "current entry " << w.state.currentEntry << ", not " << entry;
-    if (w.View().Buffer() != LoadScanPicture(path))
+    const int turns = w.View().RotationOf(ScanRotationKey(w.state.table.at(entry)));
+    const QImage decoded = LoadScanPicture(path);
+    if (w.View().Buffer() != (turns ? RotatePicture(decoded, turns) : decoded))
         return ::testing::AssertionFailure() << "the pixels are not those of " << path.toStdString();
+    // What is on screen is what a full draw of the scan gives, whoever drew it.
+    const QImage onScreen = w.View().Surface().copy();
+    w.View().RedrawView();
+    if (w.View().Surface() != onScreen)
+        return ::testing::AssertionFailure()
+               << "the view of " << path.toStdString() << " differs from a full draw";
     return ::testing::AssertionSuccess();
 }
 
@@ -157,6 +167,31 @@ TEST(ScanPrefetch, ReplacedFilesAndASmallBudget) {
         w.Click(b);
         EXPECT_TRUE(w.View().Prefetch().HeldPaths().isEmpty()) << b;
     }
+    EXPECT_TRUE(Shows(w, 2));
+    EXPECT_TRUE(w.notes.calls.isEmpty());
+}
+
+// A scan turned upside down keeps its turn when it comes back decoded (and drawn) ahead.
+TEST(ScanPrefetch, ATurnedScanDecodedAheadIsShownTurned) {
+    TempProgramFolder dir;
+    Window w(MakeUnit(QStringLiteral("7"), 4));
+    w.viewer->ListPics(true);
+    w.Click("Command1");
+    w.Click("Command1");
+    ASSERT_TRUE(Shows(w, 2));
+    w.win.action(QStringLiteral("mnuPopRotR"))->trigger();
+    w.win.action(QStringLiteral("mnuPopRotR"))->trigger();
+    ASSERT_EQ(w.viewer->CurrentRotation(), 2);
+    EXPECT_TRUE(Shows(w, 2));
+    for (const char* b : {"cmd1", "cmd1", "Command1"}) {
+        w.Click(b);
+        w.SettlePrefetch();
+    }
+    ASSERT_TRUE(Shows(w, 1));
+    // Scan 3 was decoded and drawn ahead unturned.
+    ASSERT_EQ(w.View().Prefetch().HeldPaths().last(), ScanRelPath(w.state.table.at(2)));
+    w.Click("Command1");
+    EXPECT_EQ(w.viewer->CurrentRotation(), 2);
     EXPECT_TRUE(Shows(w, 2));
     EXPECT_TRUE(w.notes.calls.isEmpty());
 }
