@@ -1,6 +1,7 @@
 // The newcomer's whole road in demo mode, through the real windows: log in with the account the
 // login window names, choose a unit in the catalogue, download it, index its scans with
-// completion, and export; the demo server keeps exactly the index that was typed.
+// completion and with the demo's AI reading, and export; the demo server keeps exactly the index
+// that was made.
 #include "FormFixture.h"
 
 #include "app/DemoRun.h"
@@ -141,12 +142,17 @@ TEST_F(DemoRoad, LoginCatalogueDownloadIndexExport) {
         Viewer& viewer = *w.scanViewer();
         QTest::mouseClick(viewer.Tools()->cmdNext, Qt::LeftButton);
         ASSERT_EQ(s.currentEntry, 1);
-        // Scans 2 and 3 hold nothing to index.
-        for (int i = 1; i <= 2; ++i) {
-            QTest::mouseClick(form->NoDataBox(), Qt::LeftButton);
-            EXPECT_TRUE(form->NoDataBox()->isChecked());
-            QTest::mouseClick(viewer.Tools()->cmdNext, Qt::LeftButton);
-        }
+        // Scan 2: the demo's Gemini reads it (Ctrl+G) into the form.
+        ChooseInList(form->TypeList(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(notes.calls.isEmpty()) << notes.calls.value(0).text.toStdString();
+        EXPECT_EQ(qobject_cast<QLineEdit*>(box("txtDataA_4"))->text(), "Jan Kanty");
+        QTest::mouseClick(viewer.Tools()->cmdNext, Qt::LeftButton);
+        ASSERT_EQ(s.currentEntry, 2);
+        // Scan 3 holds nothing to index.
+        QTest::mouseClick(form->NoDataBox(), Qt::LeftButton);
+        EXPECT_TRUE(form->NoDataBox()->isChecked());
+        QTest::mouseClick(viewer.Tools()->cmdNext, Qt::LeftButton);
 
         // "Eksport indeksów...": the index is ready and goes to the server.
         bool sent = false;
@@ -186,7 +192,8 @@ TEST_F(DemoRoad, LoginCatalogueDownloadIndexExport) {
     EXPECT_EQ(received[0].data[0], "Jan");
     EXPECT_EQ(received[0].data[1], "Wójcik");
     EXPECT_EQ(received[0].data[4], "Janina");
-    EXPECT_EQ(received[1].nodata, 1);
+    EXPECT_EQ(received[1].datatype, "usc_a");
+    EXPECT_EQ(received[1].data[4], "Jan Kanty");
     EXPECT_EQ(received[2].nodata, 1);
     EXPECT_EQ(test::ReadAll(uploads.filePath(stored.last())), sentBytes);
 }
