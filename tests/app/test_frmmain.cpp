@@ -1,5 +1,6 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
+#include "ai/ui/SettingsCommands.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmMain.h"
 #include "localunit/ui/DiskUsageCommands.h"
@@ -191,6 +192,7 @@ TEST_F(MainWindow, JoinedPartsEnableTheirItems) {
         {"disk usage",
          [](frmMain& w) { AttachDiskUsage(w); },
          {"mnuSkanyUsun", "mnuSkanyMiejsce", "mnuPopDelete"}},
+        {"settings", [](frmMain& w) { AttachSettings(w); }, {"mnuPlikOpcje"}},
     };
     for (const auto& p : parts) {
         frmMain win;

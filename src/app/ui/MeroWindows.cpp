@@ -1,9 +1,10 @@
 #include "app/ui/MeroWindows.h"
 
+#include "ai/ui/SettingsCommands.h"
+#include "app/ui/JournalOffer.h"
 #include "app/ui/ScanDownloadMenus.h"
 #include "app/ui/ServerMenus.h"
 #include "app/ui/ServerWindows.h"
-#include "app/ui/JournalOffer.h"
 #include "app/ui/UpdateMenu.h"
 #include "dict/ui/DictEditorCommands.h"
 #include "localunit/ui/DiskUsageCommands.h"
@@ -20,6 +21,7 @@ MeroWindows::MeroWindows() : unitsFromDisk_(window_.indexState()) {
     // "Słownik autouzupełniania..." opens the dictionary editor.
     AttachDictEditor(window_);
     AttachDiskUsage(window_);
+    AttachSettings(window_);
     // What is typed is journalled; a journal left by a crash is offered back.
     AttachTypingJournal(window_, unitsFromDisk_);
 }
