@@ -5,9 +5,7 @@ packages=(cmake ninja-build g++ pkg-config ccache
           qt6-base-dev qt6-image-formats-plugins
           libzip-dev libsodium-dev libcpp-httplib-dev libssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev libpcre2-dev
-          xvfb xauth imagemagick fonts-dejavu-core hyperfine
-          locales qt6-translations-l10n)
-          xvfb xauth imagemagick fonts-dejavu-core openbox xdotool
+          xvfb xauth imagemagick fonts-dejavu-core openbox xdotool hyperfine
           locales qt6-translations-l10n hicolor-icon-theme
           dpkg-dev file)
 missing=()
