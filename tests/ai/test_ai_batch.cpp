@@ -38,19 +38,11 @@ struct NoSurface : BusySurface {
     void BusyEnd() override {}
 };
 
-class Batch : public ::testing::Test {
+class Batch : public DemoServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        server = new DemoServer();
-        ASSERT_TRUE(server->IsRunning()) << server->Errors().toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(server->IsRunning());
-        server->PointProgramHere();
+        DemoServerSuite::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Script(QString()));
         ASSERT_TRUE(SaveAiKey(kKey));
         SaveAiModel(QStringLiteral("gemini-scripted"));
@@ -98,7 +90,6 @@ protected:
     bool SendAndAnswer() { return test::SendAndAnswer(clock, batch); }
     QString Log() { return FromAnsi(ReadAll(QStringLiteral("mero_http.log"))); }
 
-    static DemoServer* server;
     TempProgramFolder folder;
     RecordingNotifier notes;
     IndexState state;
@@ -110,7 +101,6 @@ protected:
     QList<int> shown;
 };
 
-DemoServer* Batch::server = nullptr;
 
 } // namespace
 

@@ -38,20 +38,13 @@ const QString kKey = QStringLiteral("demo-gemini-key");
 const QString kAll = QStringLiteral("Odczytaj wszystkie skany (AI)...");
 const QString kStop = QStringLiteral("Zatrzymaj odczyt skanów (AI)");
 
-class BatchWindow : public ::testing::Test {
+class BatchWindow : public DemoServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        server = new DemoServer();
-        ASSERT_TRUE(server->IsRunning()) << server->Errors().toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
         QSettings(QStringLiteral("MERO"), QStringLiteral("MERO")).clear();
         QLocale::setDefault(QLocale(QLocale::Polish));
-        server->PointProgramHere();
+        DemoServerSuite::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Script(QString()));
         ASSERT_TRUE(SaveAiKey(kKey));
         SaveAiModel(QStringLiteral("gemini-scripted"));
@@ -107,14 +100,12 @@ protected:
     bool SendAndAnswer(AiBatch& batch) { return test::SendAndAnswer(clock, batch); }
     static QString Status(frmMain& w) { return w.scanViewer()->StatusBar()->StatusText(); }
 
-    static DemoServer* server;
     TempProgramFolder folder;
     RecordingNotifier notes;
     ManualBatchClock clock;
     QLocale previous;
 };
 
-DemoServer* BatchWindow::server = nullptr;
 
 QLineEdit* Box(frmMain& w, const char* name) {
     return w.indexForm()->findChild<QLineEdit*>(QString::fromLatin1(name));

@@ -45,19 +45,11 @@ struct RecordedWaits {
     }
 };
 
-class GeminiServer : public ::testing::Test {
+class GeminiServer : public DemoServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        server = new DemoServer();
-        ASSERT_TRUE(server->IsRunning()) << server->Errors().toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(server->IsRunning());
-        server->PointProgramHere();
+        DemoServerSuite::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(server->ConfigureAt(QStringLiteral("/_demo/gemini"),
                                         {{QStringLiteral("reset"), QStringLiteral("1")}}));
         ASSERT_TRUE(SaveAiKey(kKey));
@@ -84,11 +76,9 @@ protected:
         return QString::fromUtf8(server->Fetch(QStringLiteral("/_demo/gemini/last-request")));
     }
 
-    static DemoServer* server;
     TempProgramFolder folder;
 };
 
-DemoServer* GeminiServer::server = nullptr;
 
 } // namespace
 

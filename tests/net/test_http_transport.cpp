@@ -36,19 +36,11 @@ struct BusyScope {
     ~BusyScope() { BusyStop(); }
 };
 
-class HttpTransport : public ::testing::Test {
+class HttpTransport : public DemoServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        server = new DemoServer();
-        ASSERT_TRUE(server->IsRunning()) << server->Errors().toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(server->IsRunning());
-        server->PointProgramHere();
+        DemoServerSuite::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(server->Configure({{QStringLiteral("reset"), QStringLiteral("1")}}));
         SetRetryWaitUnitMs(10);
     }
@@ -63,11 +55,9 @@ protected:
                            len);
     }
 
-    static DemoServer* server;
     TempProgramFolder folder;
 };
 
-DemoServer* HttpTransport::server = nullptr;
 
 const QString kLogin = QStringLiteral("Łucja");
 const QString kPassword = QStringLiteral("żółw 1");

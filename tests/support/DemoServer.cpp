@@ -147,4 +147,21 @@ void DemoServer::Stop() {
     port_ = 0;
 }
 
+DemoServer* DemoServerSuite::server = nullptr;
+
+void DemoServerSuite::SetUpTestSuite() {
+    server = new DemoServer();
+    ASSERT_TRUE(server->IsRunning()) << server->Errors().toStdString();
+}
+
+void DemoServerSuite::TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+}
+
+void DemoServerSuite::SetUp() {
+    ASSERT_TRUE(server && server->IsRunning());
+    server->PointProgramHere();
+}
+
 } // namespace mero::test

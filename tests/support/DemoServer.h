@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QMap>
 #include <QProcess>
 #include <QString>
@@ -60,6 +62,17 @@ private:
     int port_ = 0;
     QMap<QByteArray, QByteArray> savedEnv_;
     bool pointed_ = false;
+};
+
+// A test suite that shares one demo server among its tests; each test starts with the program
+// pointed at it.
+class DemoServerSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static DemoServer* server;
 };
 
 } // namespace mero::test
