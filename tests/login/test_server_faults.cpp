@@ -51,9 +51,11 @@ TEST(ServerFaults, TheLoginWindowSaysWhatHappenedAndKeepsWhatWasTyped) {
         {"random bytes as the answer", "noise", "1", QStringLiteral("Nieokreślony błąd komunikacji!"),
          "Logowanie ["},
         {"a body of 300 MB, its length announced", "huge-mb", "300", noAnswer, "dluzsza niz 100 MB"},
-        // Qt gives up on this one itself after some megabytes; what came is not shown whole.
+        // Qt gives up on this one itself after some megabytes; what came is not shown whole. What
+        // came first depends on when Qt gave up: the server's letters, or, on a busy machine, its
+        // compressed stream undecoded.
         {"a body of 150 MB, chunked without a length", "huge-chunked-mb", "150",
-         QStringLiteral("Nieokreślony błąd komunikacji!AAAA"), "Logowanie: NIEPOWODZENIE"},
+         QStringLiteral("Nieokreślony błąd komunikacji!"), "Logowanie: NIEPOWODZENIE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
