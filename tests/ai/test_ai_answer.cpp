@@ -213,7 +213,9 @@ TEST(AiAnswer, BoxesOnTheViewer) {
         QRect r;
         EXPECT_EQ(AiBoxTargetRect(QString::fromLatin1(c.box), 1000, 2000, 250, 500, src, r), c.drawn)
             << c.box;
-        if (c.drawn) EXPECT_EQ(r, c.rect) << c.box;
+        if (c.drawn) {
+            EXPECT_EQ(r, c.rect) << c.box;
+        }
     }
     QRect r;
     EXPECT_FALSE(
