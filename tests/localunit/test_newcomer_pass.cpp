@@ -3,6 +3,7 @@
 // the program closes, and "Z dysku..." opens the unit again with everything as typed. Also a
 // portal unit and a unit from disk opened together, and "Dane jednostki z dysku...".
 #include "DialogDriver.h"
+#include "TypingDriver.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "UnitFixtures.h"
@@ -47,27 +48,6 @@ struct Program {
     IndexState& state() { return w.indexState(); }
     void Menu(const char* item) { w.action(QString::fromLatin1(item))->trigger(); }
 };
-
-// Clicks into a box of the form (the end of its text) and types there.
-void TypeInto(QWidget* box, const QString& text) {
-    ASSERT_NE(box, nullptr);
-    QWidget* target = box;
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) target = plain->viewport();
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(target->width() - 4, target->height() / 2));
-    ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString();
-    TypeText(box, text);
-}
-
-// Picks the item at `position` of a list by keyboard.
-void ChooseInList(QComboBox* list, int position) {
-    ASSERT_NE(list, nullptr);
-    list->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < position; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentIndex(), position);
-}
 
 class NewcomerPass : public ::testing::Test {
 protected:
