@@ -2,6 +2,7 @@
 // indexes with their statuses, search, details, the button's captions, the upload and the
 // answers the server can give.
 #include "DemoServer.h"
+#include "DialogDriver.h"
 #include "ExportFixtures.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
@@ -34,19 +35,9 @@
 #include <gtest/gtest.h>
 
 using namespace mero;
+using mero::test::WhenModalOpens;
 
 namespace {
-
-// Runs `step` once a modal window called `name` is up (for windows shown with exec()).
-void WhenModalOpens(const QString& name, std::function<void(QWidget*)> step) {
-    QTimer::singleShot(10, [name, step = std::move(step)]() mutable {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name)
-            step(modal);
-        else
-            WhenModalOpens(name, std::move(step));
-    });
-}
 
 void TypeKeys(QWidget* w, const QString& text) {
     for (const QChar c : text)

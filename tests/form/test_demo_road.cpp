@@ -31,17 +31,6 @@ using namespace mero::test;
 
 namespace {
 
-// Runs `step` on the modal window named `name` once it is open.
-void WhenModalOpens(const QString& name, std::function<void(QWidget*)> step) {
-    QTimer::singleShot(10, [name, step = std::move(step)]() mutable {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name)
-            step(modal);
-        else
-            WhenModalOpens(name, std::move(step));
-    });
-}
-
 // With MERO_SCREENSHOT_DIR set (scripts/screenshots.sh) each window is saved as it is shown.
 void SaveShot(QWidget* window, const QString& name) {
     const QString dir = qEnvironmentVariable("MERO_SCREENSHOT_DIR");

@@ -12,20 +12,25 @@ namespace mero::test {
 namespace {
 
 // Each poll owns the step and hands it to the next one; nothing refers to itself, so nothing
-// is left behind once the modal window came.
-void PollForModal(int delayMs, std::function<void(QWidget*)> step) {
-    QTimer::singleShot(delayMs, [step = std::move(step)]() mutable {
-        if (QWidget* modal = QApplication::activeModalWidget())
+// is left behind once the modal window came. An empty name takes any modal window.
+void PollForModal(int delayMs, QString name, std::function<void(QWidget*)> step) {
+    QTimer::singleShot(delayMs, [name = std::move(name), step = std::move(step)]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && (name.isEmpty() || modal->objectName() == name))
             step(modal);
         else
-            PollForModal(10, std::move(step));
+            PollForModal(10, std::move(name), std::move(step));
     });
 }
 
 } // namespace
 
 void WhenModalOpens(std::function<void(QWidget*)> step) {
-    PollForModal(0, std::move(step));
+    PollForModal(0, QString(), std::move(step));
+}
+
+void WhenModalOpens(const QString& name, std::function<void(QWidget*)> step) {
+    PollForModal(10, name, std::move(step));
 }
 
 void ChooseFolderInNextPicker(const QString& folder) {

@@ -12,6 +12,8 @@ namespace mero::test {
 void ChooseFolderInNextPicker(const QString& folder);
 // Runs `step` once the next modal window is up (for dialogs shown with exec()).
 void WhenModalOpens(std::function<void(QWidget*)> step);
+// Runs `step` once a modal window called `name` is up.
+void WhenModalOpens(const QString& name, std::function<void(QWidget*)> step);
 // Types the text key by key; letters beyond ASCII arrive as key events carrying their text,
 // as a Polish keyboard layout sends them.
 void TypeText(QWidget* widget, const QString& text);
