@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 dir=${MERO_BUILD_DIR:-build}
 san=OFF
 [ "${MERO_SANITIZE:-0}" = "1" ] && { san=ON; dir=${MERO_BUILD_DIR:-build-asan}; }
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${MERO_BUILD_TYPE:-RelWithDebInfo} -DMERO_SANITIZE=$san >/dev/null
+bash scripts/configure.sh "$dir" -DMERO_SANITIZE=$san
 cmake --build "$dir"
 echo "$dir"

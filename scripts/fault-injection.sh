@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 KILLS=${KILLS:-1000}
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash scripts/configure.sh build
 nice cmake --build build -j2 --target model_test_crashsafe model_test_full_disk app_test_log_failure \
   login_test_server_faults app_test_journal_restore >/dev/null
 export QT_QPA_PLATFORM=offscreen

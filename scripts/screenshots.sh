@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 out=$(realpath -m "${1:-docs/screenshots}")
 dir=${MERO_BUILD_DIR:-build}
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${MERO_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+bash scripts/configure.sh "$dir"
 cmake --build "$dir" --target form_test_demo_road
 mkdir -p "$out"
 # The Polish locale, as a volunteer's desktop has it; the real display plug-in, not offscreen.
