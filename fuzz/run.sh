@@ -36,6 +36,7 @@ seeds_of() {
     fuzz_index_file) ls "$here"/tests/data/index/*.mero ;;
     fuzz_json) ls "$here"/tests/data/json/* "$here"/tests/data/localunit/*.json "$here"/tests/data/ai/*.json ;;
     fuzz_local_unit) ls "$here"/tests/data/localunit/*.json ;;
+    fuzz_ai_answer) ls "$here"/tests/data/ai/*.json ;;
   esac 2>/dev/null
   ls "$here"/fuzz/seeds/"$1"/* 2>/dev/null
 }

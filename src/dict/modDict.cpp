@@ -165,9 +165,15 @@ void ClearNames(DictStore& d) {
 
 void LoadDefaultWords(DictStore& d) {
     Guarded(QStringLiteral("modDict.LoadDefaultWords"), [&] {
-        ClearWords(d);
-        for (const DefaultWord& w : DefaultWords())
-            AddWordEntry(d, QString::fromUtf8(w.text), QString::fromLatin1(w.lang));
+        // The built-in list never changes: it is turned into entries once, and every later load
+        // shares that list (a copy is made only when one is edited).
+        static const QList<DictEntry> builtIn = [] {
+            DictStore words;
+            for (const DefaultWord& w : DefaultWords())
+                AddWordEntry(words, QString::fromUtf8(w.text), QString::fromLatin1(w.lang));
+            return words.WordDict;
+        }();
+        d.WordDict = builtIn;
     });
 }
 
@@ -192,7 +198,21 @@ QByteArray ScrambleNames(const QStringList& lines) {
 
 void LoadDefaultNames(DictStore& d) {
     InitNamesResource();
-    LoadDefaultNamesFrom(d, QString::fromLatin1(kDefaultNamesResource));
+    const QString resource = QString::fromLatin1(kDefaultNamesResource);
+    // The names built into the program are unscrambled once and shared by every later load. A
+    // program without them reads names.dat of the current folder each time, since that file may
+    // change while it runs.
+    static const bool builtInPresent = QFile::exists(resource);
+    if (!builtInPresent) {
+        LoadDefaultNamesFrom(d, resource);
+        return;
+    }
+    static const QList<DictEntry> builtIn = [&] {
+        DictStore names;
+        LoadDefaultNamesFrom(names, resource);
+        return names.NameDict;
+    }();
+    d.NameDict = builtIn;
 }
 
 void LoadDefaultNamesFrom(DictStore& d, const QString& resourcePath) {

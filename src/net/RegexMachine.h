@@ -12,7 +12,12 @@ namespace mero {
 // executed instruction counts against one step budget shared by all MatchAt calls of a machine.
 class RegexMachine {
 public:
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // The fuzz build tries millions of patterns: a smaller budget reaches the same end sooner.
+    static constexpr qint64 kStepLimit = 1000000;
+#else
     static constexpr qint64 kStepLimit = 50000000;
+#endif
 
     // `lower` is the lower-case copy of the text in case-insensitive mode (else the text); both
     // must outlive the machine.
