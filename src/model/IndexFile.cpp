@@ -257,7 +257,8 @@ QByteArray BuildIndexFile(const EntryTable& table, const IndexEntry& rep, const 
     return out;
 }
 
-void SaveIndexData(const EntryTable& table, const QString& folder) {
+bool SaveIndexData(const EntryTable& table, const QString& folder) {
+    bool allWritten = true;
     try {
         const SaveHooks& hooks = CurrentSaveHooks();
         if (hooks.saveChangedLocalUnits) hooks.saveChangedLocalUnits(table);
@@ -288,6 +289,7 @@ void SaveIndexData(const EntryTable& table, const QString& folder) {
             if (SafeSaveBytes(folder + QLatin1Char('/') + name, bytes)) {
                 NoteSaved();
             } else {
+                allWritten = false;
                 Notify(SaveFailedMessage(name, folder + QLatin1Char('/') + name),
                        QStringLiteral("Zapis indeksu"), Notifier::Icon::Warning);
             }
@@ -295,7 +297,9 @@ void SaveIndexData(const EntryTable& table, const QString& folder) {
     } catch (...) {
         const MeroError e = CurrentError();
         ShowRoutineError(QStringLiteral("SaveIndexData"), MeroError(e.number, e.description, 0));
+        return false;
     }
+    return allWritten;
 }
 
 qsizetype IndexBodyStart(const QByteArray& bytes) {

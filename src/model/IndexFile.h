@@ -42,8 +42,8 @@ QByteArray BuildIndexFile(const EntryTable& table, const IndexEntry& representat
 
 // Writes the file of every changed portal unit of `table` into `folder`, through the safe save.
 // First hands the table to the saver of units from disk (SaveHooks). Failures are told to the
-// user; other units are still written.
-void SaveIndexData(const EntryTable& table, const QString& folder = QStringLiteral("Dane"));
+// user; other units are still written. False when a unit's file could not be written.
+bool SaveIndexData(const EntryTable& table, const QString& folder = QStringLiteral("Dane"));
 
 // What reading one index file gave.
 struct IndexReadResult {

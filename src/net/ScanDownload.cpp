@@ -137,6 +137,7 @@ bool DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRe
     strip(1, QStringLiteral("Pobrano informacje o jednostkach"), false);
     if (rows.isEmpty()) return true;
     const bool wasEmpty = table.isEmpty();
+    const int firstNew = table.size();
     const QString now = LastModNow();
     for (int i = 0; i < rows.size(); ++i) {
         const ScanRow& r = rows.at(i);
@@ -164,7 +165,11 @@ bool DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRe
         }
         table.append(e);
     }
-    SaveIndexData(table, QStringLiteral("Dane"));
+    // Once on disk the new entries are like entries read from it: nobody has typed into them, so
+    // leaving one untouched does not store it again and the AI may read its scan.
+    if (SaveIndexData(table, QStringLiteral("Dane")))
+        for (int i = firstNew; i < table.size(); ++i)
+            table[i].changed = false;
     return true;
 }
 

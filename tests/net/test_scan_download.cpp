@@ -102,6 +102,8 @@ TEST_F(ScanDownloadTest, CurrentPortalUnitsAreNumberedOnAcrossUnits) {
     EXPECT_EQ(table_.at(4).scan_file, "scan0005.jpg");
     EXPECT_TRUE(QFile::exists("Dane/39_1845_1_12.mero"));
     EXPECT_TRUE(QFile::exists("Dane/39_1845_1_14.mero"));
+    for (const IndexEntry& e : table_)
+        EXPECT_FALSE(e.changed) << "stored: an untouched entry is not stored again, the AI may read its scan";
     EXPECT_TRUE(strip_.contains("0.00|Łączenie z serwerem.. (jednostka 12)|0"));
     EXPECT_TRUE(strip_.contains("0.50|Pobieranie indeksu dla jednostki 12.. |1"));
     EXPECT_EQ(strip_.last(), "1.00|Pobrano informacje o jednostkach|0");
@@ -140,6 +142,17 @@ TEST_F(ScanDownloadTest, OldPortalUnitsFollowThePagerAndStartAtOneEach) {
     EXPECT_EQ(saved_, 5);
     EXPECT_TRUE(QFile::exists("Skany/72_1214_0_102/scan0002.jpg"));
     EXPECT_EQ(Loop(), "1|Gotowe");
+}
+
+TEST_F(ScanDownloadTest, EntriesWhoseUnitFileCouldNotBeWrittenStayToBeStored) {
+    // A folder where the unit's index file should go: the save fails and says so.
+    ASSERT_TRUE(QDir().mkpath("Dane/39_1845_1_12.mero/x"));
+    ASSERT_TRUE(Download({"39", "1845", "1", {Unit("12", "555")}}));
+    ASSERT_EQ(table_.size(), 3);
+    for (const IndexEntry& e : table_)
+        EXPECT_TRUE(e.changed) << "not on disk: the next save must write it";
+    ASSERT_EQ(notes_.calls.size(), 1);
+    EXPECT_TRUE(notes_.calls[0].text.startsWith("Nie udało się zapisać indeksu")) << notes_.calls[0].text.toStdString();
 }
 
 TEST_F(ScanDownloadTest, AUnitWithoutScansEndsTheStep) {
