@@ -137,7 +137,7 @@ bool DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRe
     strip(1, QStringLiteral("Pobrano informacje o jednostkach"), false);
     if (rows.isEmpty()) return true;
     const bool wasEmpty = table.isEmpty();
-    const int firstNew = table.size();
+    const int firstNew = wasEmpty ? 0 : table.size(); // the blank entry of an empty table is overwritten
     const QString now = LastModNow();
     for (int i = 0; i < rows.size(); ++i) {
         const ScanRow& r = rows.at(i);
