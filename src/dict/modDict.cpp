@@ -249,6 +249,12 @@ void LoadDefaultNamesFrom(DictStore& d, const QString& resourcePath) {
     }
 }
 
+void PrepareDefaultDictionaries() {
+    DictStore d;
+    LoadDefaultWords(d);
+    LoadDefaultNames(d);
+}
+
 void LoadDictionaries(DictStore& d) {
     Guarded(QStringLiteral("modDict.LoadDictionaries"), [&] {
         d.CurrentDictLang = NormalizeLang(ReadDictSetting(kSettings, kDictLangKey, QString()));

@@ -55,6 +55,9 @@ struct DefaultWord {
 const QList<DefaultWord>& DefaultWords();
 void LoadDefaultWords(DictStore& d);
 void LoadDefaultNames(DictStore& d);
+// Turns the built-in word and name lists into entries now, on any thread, so that the first
+// load only shares them (a load meanwhile waits for this one).
+void PrepareDefaultDictionaries();
 // LoadDefaultNames with another resource: when it cannot be read, "names.dat" of the current
 // folder is used.
 void LoadDefaultNamesFrom(DictStore& d, const QString& resourcePath);

@@ -83,9 +83,16 @@ QString GetSetting(const QString& section, const QString& key, const QString& fa
 }
 
 void SaveSetting(const QString& section, const QString& key, const QString& value) {
-    Store().setValue(Path(section, key), value);
+    QSettings& store = Store();
+    // A value the file holds already (another run may have changed it since: sync reads it
+    // again then) is not written again: that would only rewrite the file and wait for the disk,
+    // as the start-up did for every view setting.
+    store.sync();
+    const QVariant stored = store.value(Path(section, key));
+    if (stored.typeId() == QMetaType::QString && stored.toString() == value) return;
+    store.setValue(Path(section, key), value);
     // Written at once, so a crash later in the run does not lose it.
-    Store().sync();
+    store.sync();
 }
 
 bool HasSetting(const QString& section, const QString& key) {

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace mero;
 
@@ -67,6 +68,30 @@ TEST_F(Settings, ValuesAreStoredAsTextUnderSectionAndKey) {
     EXPECT_EQ(GetSettingInt("Widok", "OknoXpx"), -40);
     DeleteSetting("Widok", "OknoXpx");
     EXPECT_EQ(GetSettingInt("Widok", "OknoXpx"), -1);
+}
+
+TEST_F(Settings, AValueStoredAlreadyIsNotWrittenAgain) {
+    const auto inode = [] {
+        struct stat st {};
+        return ::stat(SettingsLocation().toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    SaveSetting("Widok", "Formularz", "2");
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    // Every write replaces the file whole; the same value again leaves it as it is.
+    SaveSettingInt("Widok", "Formularz", 2);
+    EXPECT_EQ(inode(), first);
+    SaveSettingInt("Widok", "Formularz", 3);
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(QSettings(QStringLiteral("MERO"), QStringLiteral("MERO")).value("Widok/Formularz").toString(), "3");
+
+    // Changed by another run meanwhile: the value is written again.
+    QSettings(QStringLiteral("MERO"), QStringLiteral("MERO")).setValue("Widok/Formularz", "12");
+    SaveSettingInt("Widok", "Formularz", 3);
+    EXPECT_EQ(QSettings(QStringLiteral("MERO"), QStringLiteral("MERO")).value("Widok/Formularz").toString(), "3");
+    // A key never written is written even with its default value.
+    SaveSetting("Widok", "Pionowy", "0");
+    EXPECT_TRUE(QSettings(QStringLiteral("MERO"), QStringLiteral("MERO")).contains("Widok/Pionowy"));
 }
 
 TEST(LenientNumbers, LeadingNumericPartNoNumberGivesZero) {

@@ -1,5 +1,7 @@
 #include "app/ui/StartupWarmup.h"
 
+#include "dict/modDict.h"
+
 #include <QFontDatabase>
 #include <QImageReader>
 
@@ -10,6 +12,7 @@ StartupWarmup::StartupWarmup() {
         try {
             QFontDatabase::families();
             QImageReader::supportedImageFormats();
+            PrepareDefaultDictionaries();
         } catch (...) {
             // Only a head start: the main thread does the same work when it needs it.
         }
