@@ -10,7 +10,12 @@ class RegexCompiler {
 public:
     // A program may not grow past this many instructions: "{n,m}" copies its element, so a short
     // pattern ("(a{1000}){1000}") could otherwise ask for more memory than the machine has.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // The fuzz build compiles millions of patterns: a smaller program reaches the same refusal.
+    static constexpr int kMaxInstructions = 20000;
+#else
     static constexpr int kMaxInstructions = 1000000;
+#endif
 
     // Throws RegexError (Syntax) when the program would be too large.
     static RegexProgram Compile(RegexTree tree, bool ignoreCase);
