@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 namespace mero {
 
@@ -106,6 +109,53 @@ QString VersionPath(const QString& base, const QString& ext, const QDateTime& wh
 namespace {
 // Only the user-interface thread saves.
 int g_saveFailures = 0;
+
+// One helper thread for the whole run (never one per save): it hashes the bytes in memory while
+// the saving thread writes them and waits for the disk.
+QThreadPool& HashThread() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool; // kept to the end: threads are not stopped during exit
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+// The MD5 digest of `bytes`, computed on the helper thread; the bytes must stay alive until the
+// digest was taken or the object is gone (its end waits for the hashing). The helper keeps its
+// own share of the result, so nothing it touches goes away under it.
+class MemoryDigest {
+public:
+    explicit MemoryDigest(const QByteArray& bytes) : state_(std::make_shared<State>()) {
+        HashThread().start([state = state_, &bytes] {
+            try {
+                state->digest = Md5Hex(bytes);
+            } catch (...) {
+                state->digest = QStringLiteral("-"); // out of memory: never the file's digest
+            }
+            state->done.release();
+        });
+    }
+    ~MemoryDigest() {
+        if (!taken_) state_->done.acquire();
+    }
+    MemoryDigest(const MemoryDigest&) = delete;
+    MemoryDigest& operator=(const MemoryDigest&) = delete;
+    QString get() {
+        if (!taken_) state_->done.acquire();
+        taken_ = true;
+        return state_->digest;
+    }
+
+private:
+    struct State {
+        QString digest;
+        QSemaphore done;
+    };
+    std::shared_ptr<State> state_;
+    bool taken_ = false;
+};
 } // namespace
 
 bool SafeSaveBytes(const QString& path, const QByteArray& bytes) {
@@ -117,6 +167,7 @@ bool SafeSaveBytes(const QString& path, const QByteArray& bytes) {
     const QString tmp = path + QStringLiteral(".tmp");
     QString description;
     int systemCode = 0;
+    MemoryDigest memoryDigest(bytes);
     try {
         // Steps 2 and 3 fill `description` on failure; the temporary file is checked as it lies
         // on the disk, not as this process believes it wrote it.
@@ -146,7 +197,7 @@ bool SafeSaveBytes(const QString& path, const QByteArray& bytes) {
                     QStringLiteral("plik tymczasowy ma %1 B zamiast %2 B").arg(onDisk).arg(bytes.size());
                 return;
             }
-            if (FileMd5(tmp) != Md5Hex(bytes)) {
+            if (FileMd5(tmp) != memoryDigest.get()) {
                 description = QStringLiteral("suma MD5 pliku tymczasowego różni się od danych");
                 return;
             }
