@@ -346,6 +346,18 @@ private:
         }
     }
 
+    // The members (or items) read so far of the object (or array) open at one depth. The lists
+    // keep their storage from one container to the next, so each container's own storage is
+    // allocated once, at its end, instead of growing member by member.
+    struct Members {
+        std::vector<QString> keys;
+        std::vector<JsonValue> values;
+    };
+    Members& members(int depth) {
+        if (size_t(depth) >= members_.size()) members_.resize(size_t(depth) + 1);
+        return members_[size_t(depth)];
+    }
+
     // Counts one more open array or object; past the limit the text is refused here
     // rather than by running out of stack.
     void enter() {
@@ -362,14 +374,19 @@ private:
             --depth_;
             return JsonValue(obj);
         }
+        // The list of this depth is fetched again after every value: a deeper container may
+        // have grown the list of depths.
+        const int d = depth_;
+        const qsizetype first = qsizetype(members(d).keys.size());
         for (;;) {
             skipSpace();
             if (peek() != QLatin1Char('"')) fail(QStringLiteral("oczekiwano nazwy pola"), pos_);
-            const QString name = key();
+            members(d).keys.push_back(key());
             skipSpace();
             if (peek() != QLatin1Char(':')) fail(QStringLiteral("oczekiwano :"), pos_);
             ++pos_;
-            obj->set(name, value());
+            JsonValue v = value();
+            members(d).values.push_back(std::move(v));
             skipSpace();
             if (peek() == QLatin1Char(',')) {
                 ++pos_;
@@ -378,6 +395,13 @@ private:
             if (peek() == QLatin1Char('}')) {
                 ++pos_;
                 --depth_;
+                Members& m = members(d);
+                const qsizetype count = qsizetype(m.keys.size()) - first;
+                obj->reserve(count);
+                for (qsizetype i = first; i < first + count; ++i)
+                    obj->set(m.keys[size_t(i)], std::move(m.values[size_t(i)]));
+                m.keys.resize(size_t(first));
+                m.values.resize(size_t(first));
                 return JsonValue(obj);
             }
             fail(QStringLiteral("oczekiwano , albo }"), pos_);
@@ -394,9 +418,12 @@ private:
             --depth_;
             return JsonValue(arr);
         }
-        // Items go straight into the array, whose storage grows in place.
+        // Items gather like an object's members and go into the array in one piece.
+        const int d = depth_;
+        const qsizetype first = qsizetype(members(d).values.size());
         for (;;) {
-            arr->append(value());
+            JsonValue v = value();
+            members(d).values.push_back(std::move(v));
             skipSpace();
             if (peek() == QLatin1Char(',')) {
                 ++pos_;
@@ -405,6 +432,11 @@ private:
             if (peek() == QLatin1Char(']')) {
                 ++pos_;
                 --depth_;
+                std::vector<JsonValue>& items = members(d).values;
+                arr->reserve(qsizetype(items.size()) - first);
+                for (size_t i = size_t(first); i < items.size(); ++i)
+                    arr->append(std::move(items[i]));
+                items.resize(size_t(first));
                 return JsonValue(arr);
             }
             fail(QStringLiteral("oczekiwano , albo ]"), pos_);
@@ -415,6 +447,7 @@ private:
     const qsizetype n_;
     qsizetype pos_ = 0;
     int depth_ = 0;
+    std::vector<Members> members_;
     std::array<QString, 64> nameCache_;
 };
 

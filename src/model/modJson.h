@@ -68,6 +68,7 @@ public:
     JsonValue item(int position) const { return at(position - 1); }
     void append(const JsonValue& v) { items_.append(v); }
     void append(JsonValue&& v) { items_.append(std::move(v)); }
+    void reserve(qsizetype n) { items_.reserve(n); }
     QList<JsonValue>::const_iterator begin() const { return items_.cbegin(); }
     QList<JsonValue>::const_iterator end() const { return items_.cend(); }
 
@@ -86,6 +87,10 @@ public:
     void set(const QString& key, JsonValue&& v);
     // Keys in insertion order.
     const QStringList& keys() const { return keys_; }
+    void reserve(qsizetype n) {
+        keys_.reserve(n);
+        values_.reserve(n);
+    }
 
 private:
     static constexpr int kLinearKeys = 12;
