@@ -99,6 +99,43 @@ TEST_F(DictSaving, EnterAfterTypingAWordAddsItAndEnterAgainSaves) {
     EXPECT_EQ(reread.NameDict, dicts.NameDict);
 }
 
+TEST_F(DictSaving, SavingWithAWordTypedButNotAddedAsksWhatToDoWithIt) {
+    struct Case {
+        Notifier::Answer answer;
+        bool saved;
+        bool added;
+    };
+    for (const Case& c : {Case{Notifier::Answer::Yes, true, true}, Case{Notifier::Answer::No, true, false},
+                          Case{Notifier::Answer::Cancel, false, false}}) {
+        SCOPED_TRACE(int(c.answer));
+        UseFile(kWords, kNames);
+        Open();
+        TypeWord("chrzestna");
+        notifier.answers.enqueue(c.answer);
+        Click("cmdOK");
+        ASSERT_EQ(notifier.calls.size(), 1);
+        EXPECT_EQ(notifier.calls[0].text,
+                  "Słowo „chrzestna” nie zostało dodane do listy. Dodać je przed zapisaniem?");
+        EXPECT_EQ(dialog->isVisible(), !c.saved);
+        const bool inFile = ReadAll(DictFilePath()).contains("chrzestna");
+        EXPECT_EQ(inFile, c.added);
+        if (!c.saved) {
+            // Still there to be added or changed; saving later asks again.
+            EXPECT_EQ(C<QLineEdit>("txtWord")->text(), "chrzestna");
+            EXPECT_EQ(dicts.WordDict, kWords);
+            dialog->reject();
+        }
+        notifier.calls.clear();
+    }
+    // A word already in the list, or one chosen from it, asks nothing.
+    UseFile(kWords, kNames);
+    Open();
+    TypeWord("ŻONA");
+    Click("cmdOK");
+    EXPECT_TRUE(notifier.calls.isEmpty());
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(DictSaving, EmptiedCopiesAreSavedAsEmptyTables) {
     UseFile(kWords, {NameEntry("Jan", "m", "pl")});
     Open();

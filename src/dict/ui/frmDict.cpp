@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace mero {
 
@@ -427,6 +428,27 @@ void frmDict::cmdDefaults_Click() {
 }
 
 void frmDict::cmdOK_Click() {
+    // A word typed into the edit box but never added would be gone without a word said.
+    const QString typed = CleanDictWord(txtWord_->text());
+    const QString key = typed.toLower();
+    const QString lang = EditLang();
+    const bool listed = std::any_of(Edited().cbegin(), Edited().cend(),
+                                    [&](const DictEntry& e) { return e.key == key && e.lang == lang; });
+    if (txtWord_->isModified() && !typed.isEmpty() && !listed) {
+        const QString question = (names_ ? QStringLiteral("Imię „") : QStringLiteral("Słowo „")) + typed +
+                                 QStringLiteral("” nie zostało dodane do listy. Dodać je przed zapisaniem?");
+        switch (CurrentNotifier().Show(question, kCaption, Notifier::Icon::Question,
+                                       Notifier::Buttons::YesNoCancel)) {
+        case Notifier::Answer::Yes:
+            cmdAdd_Click();
+            break;
+        case Notifier::Answer::No:
+            break;
+        default:
+            txtWord_->setFocus();
+            return;
+        }
+    }
     dicts_.WordDict = words_;
     dicts_.NameDict = namesCopy_;
     if (SaveDictionariesToFile(dicts_, QString())) {
