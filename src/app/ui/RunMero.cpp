@@ -25,8 +25,8 @@ namespace mero {
 
 int RunMero(QApplication& app) {
     StartupWarmup warmup;
-    // Every window of the program carries the icon.
-    QApplication::setWindowIcon(MakeAppIcon());
+    // Every window of the program carries the icon, whose pictures the warm-up draws.
+    QApplication::setWindowIcon(MakeAppIcon(warmup.AppIconImages()));
 
     // The demo mode starts its server and moves the settings into the demo folder before
     // anything reads them; its data folder wins over every other choice.

@@ -1,5 +1,6 @@
 #include "app/ui/StartupWarmup.h"
 
+#include "app/ui/AppIcon.h"
 #include "dict/modDict.h"
 
 #include <QFontDatabase>
@@ -8,11 +9,23 @@
 namespace mero {
 
 StartupWarmup::StartupWarmup() {
-    worker_ = std::thread([] {
+    std::promise<std::vector<QImage>> icon;
+    icon_ = icon.get_future().share();
+    worker_ = std::thread([icon = std::move(icon)]() mutable {
+        // Fonts first: the main thread needs them for its first widget.
         try {
             QFontDatabase::families();
-            QImageReader::supportedImageFormats();
+        } catch (...) {
+        }
+        try {
+            icon.set_value(DrawAppIconImages());
+        } catch (...) {
+            icon.set_exception(std::current_exception());
+        }
+        try {
             PrepareDefaultDictionaries();
+            // For the first scan: every image plugin loaded.
+            QImageReader::supportedImageFormats();
         } catch (...) {
             // Only a head start: the main thread does the same work when it needs it.
         }

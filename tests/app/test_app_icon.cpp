@@ -1,0 +1,49 @@
+#include "app/AppIconImage.h"
+#include "app/ui/AppIcon.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+using namespace mero;
+
+namespace {
+
+void ExpectSameIcon(const QIcon& got, const QIcon& drawn) {
+    EXPECT_EQ(got.availableSizes(), drawn.availableSizes());
+    for (const int size : {16, 20, 48, 64, 100, 256})
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+            const QImage a = got.pixmap(size, size, mode).toImage();
+            const QImage b = drawn.pixmap(size, size, mode).toImage();
+            EXPECT_EQ(a, b) << size << " mode " << mode;
+        }
+}
+
+} // namespace
+
+// The application takes the icon at once, while its pictures are still being drawn on another
+// thread; a window that asks for them gets them when they are ready, the same as drawn at once.
+TEST(AppIcon, PicturesDrawnOnAnotherThreadMakeTheSameIcon) {
+    std::promise<std::vector<QImage>> pictures;
+    const QIcon icon = MakeAppIcon(pictures.get_future().share());
+    QApplication::setWindowIcon(icon);
+    std::thread painter([&pictures] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pictures.set_value(DrawAppIconImages());
+    });
+    QWidget window;
+    window.show();
+    ExpectSameIcon(window.windowIcon(), MakeAppIcon());
+    painter.join();
+    EXPECT_EQ(DrawAppIconImages().size(), std::size(kAppIconSizes));
+}
+
+TEST(AppIcon, ThreadThatFailedLeavesTheIconDrawnInPlace) {
+    std::promise<std::vector<QImage>> pictures;
+    pictures.set_exception(std::make_exception_ptr(std::runtime_error("no memory")));
+    ExpectSameIcon(MakeAppIcon(pictures.get_future().share()), MakeAppIcon());
+}
