@@ -197,6 +197,9 @@ void BM_ShowAgainstFloor(benchmark::State& state) {
     std::vector<double> floor, coldMs, firstMs, plainMs, stepMs, backMs;
     int i = 0;
     for (auto _ : state) {
+        // The stepping view's decode ahead would share the cores with the floor and the cold
+        // show, which in the program abandons it (another view here).
+        stepping.Prefetch().WaitIdle();
         clock.start();
         bench::LibjpegDecode(f.Path(i), 1, buf);
         floor.push_back(clock.nsecsElapsed() / 1e6);

@@ -2,6 +2,8 @@
 
 #include "model/Notifier.h"
 #include "model/modLog.h"
+#include "viewer/AreaReduce.h"
+#include "viewer/JpegRows.h"
 #include "viewer/ScanImage.h"
 #include "viewer/ScanNavigation.h"
 
@@ -24,6 +26,16 @@ constexpr int kFullRedrawDelayMs = 30;
 constexpr qint64 kEarlyPreviewPixels = 4'000'000;
 
 void DrawSourceInto(QImage& surface, const QImage& image, const SourceRect& src, double scale, bool smooth);
+
+// Where a smooth draw of the source rectangle puts what, when it `shrinks` the rectangle in
+// both directions and some of it is in the image: the whole pixels of the image it shrinks
+// (`part`) and the rectangle of the surface they fill (`target`, empty when too small to show).
+struct Placement {
+    bool shrinks = false;
+    QRect part;
+    QRect target;
+};
+Placement PlaceSource(QSize surface, QSize image, const SourceRect& src, double scale);
 
 bool IsJpeg(const QString& path) {
     const QString l = path.toLower();
@@ -95,17 +107,48 @@ void ScanView::SetPrefetch(bool on) {
     if (!on) prefetch_.Clear();
 }
 
+SourceRect ScanView::FirstViewOf(QSize full) const {
+    ViewGeometry g = Geometry();
+    g.wi = full.width();
+    g.hi = full.height();
+    if (g.zoom == 0) g.zoom = double(g.hv) / g.hi;
+    return PaintPicStep(g, g.wv / 2.0, g.hv / 2.0, 0);
+}
+
+QImage ScanView::DecodeShown(const QString& path, QImage& reuse, QSize full) {
+    // A JPEG scan shown smaller than it is: while it is decoded, the second core shrinks the
+    // rows already decoded into the view, so the view is ready a moment after the last row
+    // instead of a whole shrinking pass later.
+    if (IsJpeg(path) && full.isValid()) {
+        const SourceRect src = FirstViewOf(full);
+        const Placement place = PlaceSource(surface_.size(), full, src, 1.0);
+        if (place.shrinks && !place.target.isEmpty()) {
+            QImage shrunk;
+            QImage img = DecodeJpegAndReduce(path, &reuse, place.part, place.target.size(), shrunk);
+            if (!img.isNull() && img.size() == full) {
+                if (!shrunk.isNull()) {
+                    QImage frame(surface_.size(), QImage::Format_RGB32);
+                    frame.fill(Qt::black);
+                    QPainter p(&frame);
+                    p.setCompositionMode(QPainter::CompositionMode_Source);
+                    p.drawImage(place.target.topLeft(), shrunk);
+                    p.end();
+                    preparedFrame_ = std::move(frame);
+                    preparedSource_ = src;
+                }
+                return img;
+            }
+        }
+    }
+    return LoadScanPicture(path, &reuse);
+}
+
 bool ScanView::ShowEarlyPicture(const IndexEntry& e, const QString& path, QSize full) {
     const QString thumbPath = ThumbnailPath(path, ThumbnailFolderOf(e));
     if (!QFileInfo::exists(thumbPath)) return false;
     const QImage thumb(thumbPath);
     if (thumb.isNull()) return false;
-    ViewGeometry g = Geometry();
-    g.wi = full.width();
-    g.hi = full.height();
-    if (g.zoom == 0) g.zoom = double(g.hv) / g.hi;
-    const SourceRect src = PaintPicStep(g, g.wv / 2.0, g.hv / 2.0, 0);
-    DrawFrom(thumb, src, double(thumb.width()) / full.width(), true);
+    DrawFrom(thumb, FirstViewOf(full), double(thumb.width()) / full.width(), true);
     Q_EMIT surfaceChanged(true);
     return true;
 }
@@ -136,14 +179,16 @@ QImage ScanView::LoadSingle(const IndexEntry& e, const QString& path, bool allow
         reuse = std::move(leaving);
         keptPath_.clear();
     }
-    if (!allowEarly || !earlyPreview_ || !IsJpeg(path)) return LoadScanPicture(path, &reuse);
+    // A turned scan is drawn turned: no view of it can be made while it is decoded.
+    if (!allowEarly) return LoadScanPicture(path, &reuse);
+    if (!earlyPreview_ || !IsJpeg(path)) return DecodeShown(path, reuse, full);
     if (!full.isValid() || qint64(full.width()) * full.height() < kEarlyPreviewPixels)
-        return LoadScanPicture(path, &reuse);
+        return DecodeShown(path, reuse, full);
 
     // The thumbnail the scan list cached is on screen at once, and the one decode that follows
     // has the processor to itself.
     try {
-        if (ShowEarlyPicture(e, path, full)) return LoadScanPicture(path, &reuse);
+        if (ShowEarlyPicture(e, path, full)) return DecodeShown(path, reuse, full);
     } catch (...) {
         // The first picture is only a courtesy; the full decode decides.
     }
@@ -159,13 +204,10 @@ QImage ScanView::LoadSingle(const IndexEntry& e, const QString& path, bool allow
         }
     });
     try {
-        ViewGeometry g = Geometry();
-        g.wi = full.width();
-        g.hi = full.height();
-        if (g.zoom == 0) g.zoom = double(g.hv) / g.hi;
-        const SourceRect src = PaintPicStep(g, g.wv / 2.0, g.hv / 2.0, 0);
+        const SourceRect src = FirstViewOf(full);
+        const double zoom = zoom_ != 0 ? zoom_ : double(surface_.height()) / full.height();
         int denom = 8;
-        while (denom > 2 && g.zoom > 1.0 / denom)
+        while (denom > 2 && zoom > 1.0 / denom)
             denom /= 2;
         QImageReader reduced(path);
         reduced.setAutoTransform(false);
@@ -207,11 +249,7 @@ void ScanView::PrefetchNext(const EntryTable& table, int index) {
         // and centre on a page of its size, so that the step shows it without a pass of its own.
         const QSize size = QImageReader(path).size();
         if (!size.isValid()) return;
-        ViewGeometry g = Geometry();
-        g.wi = size.width();
-        g.hi = size.height();
-        if (g.zoom == 0) g.zoom = double(g.hv) / g.hi;
-        const SourceRect src = PaintPicStep(g, g.wv / 2.0, g.hv / 2.0, 0);
+        const SourceRect src = FirstViewOf(size);
         const QSize surfaceSize = surface_.size();
         if (preparedFor_.size() > ScanPrefetch::kMaxHeld) preparedFor_.clear();
         preparedFor_.insert(path, src);
@@ -403,37 +441,56 @@ bool ScanView::PreparedFits(const SourceRect& src) {
 
 namespace {
 
+Placement PlaceSource(QSize surface, QSize image, const SourceRect& src, double scale) {
+    Placement place;
+    if (src.width <= 0 || src.height <= 0 || image.isEmpty()) return place;
+    // Source rectangle in the given image (the buffer itself, or a reduced copy of it).
+    const double sl = src.left * scale, st = src.top * scale;
+    const double sw = src.width * scale, sh = src.height * scale;
+    const double fx = surface.width() / sw, fy = surface.height() / sh;
+    // Only the part of the source inside the image is drawn; the rest of the viewport stays black.
+    const double cl = std::max(0.0, sl), ct = std::max(0.0, st);
+    const double cr = std::min(double(image.width()), sl + sw), cb = std::min(double(image.height()), st + sh);
+    if (cr <= cl || cb <= ct || fx >= 1.0 || fy >= 1.0) return place;
+    place.shrinks = true;
+    const QRectF target((cl - sl) * fx, (ct - st) * fy, (cr - cl) * fx, (cb - ct) * fy);
+    const int il = int(std::floor(cl)), it = int(std::floor(ct));
+    place.part = QRect(il, it, std::max(1, int(std::ceil(cr)) - il), std::max(1, int(std::ceil(cb)) - it));
+    place.target = target.toAlignedRect().intersected(QRect(QPoint(0, 0), surface));
+    return place;
+}
+
 // The source rectangle of `image` (the buffer itself, or a reduced copy of it at `scale`)
 // stretched over the whole surface; black where the rectangle leaves the image.
 void DrawSourceInto(QImage& surface_, const QImage& image, const SourceRect& src, double scale, bool smooth) {
     surface_.fill(Qt::black);
     if (src.width <= 0 || src.height <= 0 || image.isNull()) return;
-    // Source rectangle in the given image (the buffer itself, or a reduced copy of it).
+    if (smooth) {
+        const Placement place = PlaceSource(surface_.size(), image.size(), src, scale);
+        if (place.shrinks) {
+            if (place.target.isEmpty()) return;
+            // Reducing: average the source pixels (as halftone stretching does) rather than sample.
+            // The same averaging as the view drawn while a scan is decoded, so that a redraw
+            // shows the very same pixels.
+            const QImage scaled = AreaReducer::Reduce(image.format() == QImage::Format_RGB32
+                                                          ? image
+                                                          : image.convertToFormat(QImage::Format_RGB32),
+                                                      place.part, place.target.size());
+            QPainter p(&surface_);
+            p.drawImage(place.target.topLeft(), scaled);
+            return;
+        }
+    }
     const double sl = src.left * scale, st = src.top * scale;
     const double sw = src.width * scale, sh = src.height * scale;
     const double fx = surface_.width() / sw, fy = surface_.height() / sh;
-    // Only the part of the source inside the image is drawn; the rest of the viewport stays black.
     const double cl = std::max(0.0, sl), ct = std::max(0.0, st);
-    const double cr = std::min(double(image.width()), sl + sw),
-                 cb = std::min(double(image.height()), st + sh);
+    const double cr = std::min(double(image.width()), sl + sw), cb = std::min(double(image.height()), st + sh);
     if (cr <= cl || cb <= ct) return;
     const QRectF target((cl - sl) * fx, (ct - st) * fy, (cr - cl) * fx, (cb - ct) * fy);
     QPainter p(&surface_);
-    if (smooth && fx < 1.0 && fy < 1.0) {
-        // Reducing: average the source pixels (as halftone stretching does) rather than sample.
-        const int il = int(std::floor(cl)), it = int(std::floor(ct));
-        const int iw = std::max(1, int(std::ceil(cr)) - il), ih = std::max(1, int(std::ceil(cb)) - it);
-        const QImage part(image.constBits() + qsizetype(it) * image.bytesPerLine() + qsizetype(il) * 4, iw,
-                          ih, image.bytesPerLine(), image.format());
-        const QRect t = target.toAlignedRect().intersected(surface_.rect());
-        if (!t.isEmpty()) {
-            const QImage scaled = part.scaled(t.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            p.drawImage(t.topLeft(), scaled);
-        }
-    } else {
-        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-        p.drawImage(target, image, QRectF(cl, ct, cr - cl, cb - ct));
-    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    p.drawImage(target, image, QRectF(cl, ct, cr - cl, cb - ct));
 }
 
 } // namespace

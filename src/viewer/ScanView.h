@@ -96,6 +96,11 @@ private:
     void StoreGeometry(const ViewGeometry& g);
     QImage LoadSingle(const IndexEntry& e, const QString& path, bool allowEarly);
     bool ShowEarlyPicture(const IndexEntry& e, const QString& path, QSize full);
+    // The source rectangle that showing a scan of this size would show now.
+    SourceRect FirstViewOf(QSize full) const;
+    // Decodes the scan to be shown; a JPEG scan shown reduced comes with its view drawn ahead
+    // (preparedFrame_).
+    QImage DecodeShown(const QString& path, QImage& reuse, QSize full);
     void PrefetchNext(const EntryTable& table, int index);
     void DrawFrom(const QImage& image, const SourceRect& src, double scale, bool smooth);
     // Whether the frame drawn ahead shows exactly `src` at the surface's size (else it goes).
