@@ -39,7 +39,10 @@ TEST(AppIcon, PicturesDrawnOnAnotherThreadMakeTheSameIcon) {
     window.show();
     ExpectSameIcon(window.windowIcon(), MakeAppIcon());
     painter.join();
-    EXPECT_EQ(DrawAppIconImages().size(), std::size(kAppIconSizes));
+    QList<int> sizes;
+    for (const QImage& img : DrawAppIconImages())
+        sizes.append(img.width());
+    EXPECT_EQ(sizes, QList<int>({16, 24, 32, 48, 64, 128}));
 }
 
 TEST(AppIcon, ThreadThatFailedLeavesTheIconDrawnInPlace) {

@@ -63,7 +63,7 @@ private:
 std::vector<QImage> DrawAppIconImages() {
     std::vector<QImage> images;
     for (const int size : kAppIconSizes)
-        images.push_back(DrawAppIcon(size));
+        if (size <= kWindowIconLargest) images.push_back(DrawAppIcon(size));
     return images;
 }
 
