@@ -13,6 +13,19 @@ constexpr int kBlue = 0, kGreen = 1, kRed = 2;
 #else
 constexpr int kBlue = 3, kGreen = 2, kRed = 1;
 #endif
+// The weighted sums of the colours of consecutive source columns, in integers of type Sum.
+template <typename Sum>
+void SumColumns(const uint16_t* at, const std::vector<uint32_t>& weights, double& b, double& g, double& r) {
+    Sum sb = 0, sg = 0, sr = 0;
+    for (size_t k = 0; k < weights.size(); ++k, at += 4) {
+        const Sum w = weights[k];
+        sb += w * at[kBlue];
+        sg += w * at[kGreen];
+        sr += w * at[kRed];
+    }
+    b = double(sb), g = double(sg), r = double(sr);
+}
+
 } // namespace
 
 AreaReducer::AreaReducer(QRect part, QSize out)
@@ -109,25 +122,10 @@ void AreaReducer::ReduceRow(const QImage& src, int y, std::vector<uint16_t>& sum
         // At most 65280 times 256 per source column: 32 bits hold the sums of 256 columns.
         double b, g, r;
         const uint16_t* at = sums + size_t(cols.first) * 4;
-        if (cols.weights.size() <= 256) {
-            uint32_t b32 = 0, g32 = 0, r32 = 0;
-            for (size_t k = 0; k < cols.weights.size(); ++k, at += 4) {
-                const uint32_t w = cols.weights[k];
-                b32 += w * at[kBlue];
-                g32 += w * at[kGreen];
-                r32 += w * at[kRed];
-            }
-            b = b32, g = g32, r = r32;
-        } else {
-            uint64_t b64 = 0, g64 = 0, r64 = 0;
-            for (size_t k = 0; k < cols.weights.size(); ++k, at += 4) {
-                const uint64_t w = cols.weights[k];
-                b64 += w * at[kBlue];
-                g64 += w * at[kGreen];
-                r64 += w * at[kRed];
-            }
-            b = double(b64), g = double(g64), r = double(r64);
-        }
+        if (cols.weights.size() <= 256)
+            SumColumns<uint32_t>(at, cols.weights, b, g, r);
+        else
+            SumColumns<uint64_t>(at, cols.weights, b, g, r);
         const double scale = cols.inverse / rows.total;
         out[x] = qRgb(int(r * scale + 0.5), int(g * scale + 0.5), int(b * scale + 0.5));
     }
