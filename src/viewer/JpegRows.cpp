@@ -91,16 +91,14 @@ public:
 
     // False for a file this reader does not take.
     bool Open(const QString& path) {
-        file_.setFileName(path);
-        if (!file_.open(QIODevice::ReadOnly) || file_.size() <= 0) return false;
-        const size_t size = size_t(file_.size());
-        const uchar* data = file_.map(0, file_.size());
-        if (!data) {
-            bytes_ = file_.readAll();
-            if (size_t(bytes_.size()) != size) return false;
-            data = reinterpret_cast<const uchar*>(bytes_.constData());
-        }
-        if (!ReadHeader(c_, errors_, data, size)) return false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        // Read whole rather than mapped: a mapped file cut short by another program while it is
+        // decoded would end the program.
+        bytes_ = file.readAll();
+        if (bytes_.isEmpty() || file.error() != QFileDevice::NoError) return false;
+        const auto* data = reinterpret_cast<const uchar*>(bytes_.constData());
+        if (!ReadHeader(c_, errors_, data, size_t(bytes_.size()))) return false;
         size_ = QSize(int(c_.image_width), int(c_.image_height));
         return !size_.isEmpty() &&
                qint64(size_.width()) * size_.height() * 4 <= qint64(kImageAllocationLimitMB) * 1024 * 1024;
@@ -112,7 +110,6 @@ public:
     }
 
 private:
-    QFile file_;
     QByteArray bytes_;
     jpeg_decompress_struct c_;
     JpegErrors errors_;
