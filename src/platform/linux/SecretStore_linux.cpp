@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QStandardPaths>
 
 #include <array>
@@ -23,16 +24,51 @@ QString& KeyPathOverride() {
     return path;
 }
 
+// libsodium is loaded when a secret is first sealed or opened, not with the program: most
+// starts need none, and loading it cost each of them about 2 ms.
+struct Sodium {
+    decltype(&::sodium_init) init = nullptr;
+    decltype(&::sodium_memzero) memzero = nullptr;
+    decltype(&::randombytes_buf) random = nullptr;
+    decltype(&::crypto_secretbox_easy) seal = nullptr;
+    decltype(&::crypto_secretbox_open_easy) open = nullptr;
+    bool ready = false;
+};
+
+const Sodium& Lib() {
+    static const Sodium sodium = [] {
+        Sodium s;
+        QLibrary lib(QStringLiteral("sodium"), 23);
+        if (!lib.load()) return s;
+        s.init = reinterpret_cast<decltype(s.init)>(lib.resolve("sodium_init"));
+        s.memzero = reinterpret_cast<decltype(s.memzero)>(lib.resolve("sodium_memzero"));
+        s.random = reinterpret_cast<decltype(s.random)>(lib.resolve("randombytes_buf"));
+        s.seal = reinterpret_cast<decltype(s.seal)>(lib.resolve("crypto_secretbox_easy"));
+        s.open = reinterpret_cast<decltype(s.open)>(lib.resolve("crypto_secretbox_open_easy"));
+        s.ready = s.init && s.memzero && s.random && s.seal && s.open && s.init() >= 0;
+        return s;
+    }();
+    return sodium;
+}
+
+bool SodiumReady() {
+    return Lib().ready;
+}
+
 // Wipes the key from memory however the caller leaves.
 struct KeyGuard {
     Key key{};
-    ~KeyGuard() { sodium_memzero(key.data(), key.size()); }
+    ~KeyGuard() {
+        if (Lib().ready) {
+            Lib().memzero(key.data(), key.size());
+        } else {
+            // No key was read without the library; the wipe is done by hand all the same.
+            volatile unsigned char* p = key.data();
+            for (size_t i = 0; i < key.size(); ++i)
+                p[i] = 0;
+        }
+    }
 };
-
-bool SodiumReady() {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
 
 bool WriteFully(int fd, const unsigned char* data, size_t size) {
     while (size > 0) {
@@ -80,7 +116,7 @@ bool CreateKey(const QByteArray& path, bool replace) {
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) return false;
     KeyGuard fresh;
-    randombytes_buf(fresh.key.data(), fresh.key.size());
+    Lib().random(fresh.key.data(), fresh.key.size());
     bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && WriteFully(fd, fresh.key.data(), fresh.key.size()) &&
               ::fsync(fd) == 0;
     ::close(fd);
@@ -140,8 +176,8 @@ bool SealSecret(const QByteArray& plain, QByteArray& sealed) {
     QByteArray out(
         static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
-    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    if (crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+    Lib().random(nonce, crypto_secretbox_NONCEBYTES);
+    if (Lib().seal(nonce + crypto_secretbox_NONCEBYTES,
                               reinterpret_cast<const unsigned char*>(plain.constData()),
                               static_cast<unsigned long long>(plain.size()), nonce, k.key.data()) != 0)
         return false;
@@ -157,7 +193,7 @@ bool OpenSecret(const QByteArray& sealed, QByteArray& plain) {
     if (!LoadKey(k.key)) return false;
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
     QByteArray out(sealed.size() - minimum, '\0');
-    if (crypto_secretbox_open_easy(
+    if (Lib().open(
             reinterpret_cast<unsigned char*>(out.data()), nonce + crypto_secretbox_NONCEBYTES,
             static_cast<unsigned long long>(sealed.size() - crypto_secretbox_NONCEBYTES), nonce,
             k.key.data()) != 0)
