@@ -27,11 +27,16 @@ constexpr qint64 kEarlyPreviewPixels = 4'000'000;
 
 void DrawSourceInto(QImage& surface, const QImage& image, const SourceRect& src, double scale, bool smooth);
 
-// Where a smooth draw of the source rectangle puts what, when it `shrinks` the rectangle in
-// both directions and some of it is in the image: the whole pixels of the image it shrinks
-// (`part`) and the rectangle of the surface they fill (`target`, empty when too small to show).
+// Where a draw of the source rectangle puts what, when some of it is in the image (`visible`):
+// the part of the image inside the rectangle (`clip`) and where on the surface it goes
+// (`stretched`). When the rectangle is made smaller in both directions (`shrinks`), also the
+// whole pixels of the image it shrinks (`part`) and the surface's pixels they fill (`target`,
+// empty when too small to show).
 struct Placement {
+    bool visible = false;
     bool shrinks = false;
+    QRectF clip;
+    QRectF stretched;
     QRect part;
     QRect target;
 };
@@ -451,12 +456,15 @@ Placement PlaceSource(QSize surface, QSize image, const SourceRect& src, double 
     // Only the part of the source inside the image is drawn; the rest of the viewport stays black.
     const double cl = std::max(0.0, sl), ct = std::max(0.0, st);
     const double cr = std::min(double(image.width()), sl + sw), cb = std::min(double(image.height()), st + sh);
-    if (cr <= cl || cb <= ct || fx >= 1.0 || fy >= 1.0) return place;
+    if (cr <= cl || cb <= ct) return place;
+    place.visible = true;
+    place.clip = QRectF(cl, ct, cr - cl, cb - ct);
+    place.stretched = QRectF((cl - sl) * fx, (ct - st) * fy, (cr - cl) * fx, (cb - ct) * fy);
+    if (fx >= 1.0 || fy >= 1.0) return place;
     place.shrinks = true;
-    const QRectF target((cl - sl) * fx, (ct - st) * fy, (cr - cl) * fx, (cb - ct) * fy);
     const int il = int(std::floor(cl)), it = int(std::floor(ct));
     place.part = QRect(il, it, std::max(1, int(std::ceil(cr)) - il), std::max(1, int(std::ceil(cb)) - it));
-    place.target = target.toAlignedRect().intersected(QRect(QPoint(0, 0), surface));
+    place.target = place.stretched.toAlignedRect().intersected(QRect(QPoint(0, 0), surface));
     return place;
 }
 
@@ -464,33 +472,24 @@ Placement PlaceSource(QSize surface, QSize image, const SourceRect& src, double 
 // stretched over the whole surface; black where the rectangle leaves the image.
 void DrawSourceInto(QImage& surface_, const QImage& image, const SourceRect& src, double scale, bool smooth) {
     surface_.fill(Qt::black);
-    if (src.width <= 0 || src.height <= 0 || image.isNull()) return;
-    if (smooth) {
-        const Placement place = PlaceSource(surface_.size(), image.size(), src, scale);
-        if (place.shrinks) {
-            if (place.target.isEmpty()) return;
-            // Reducing: average the source pixels (as halftone stretching does) rather than sample.
-            // The same averaging as the view drawn while a scan is decoded, so that a redraw
-            // shows the very same pixels.
-            const QImage scaled = AreaReducer::Reduce(image.format() == QImage::Format_RGB32
-                                                          ? image
-                                                          : image.convertToFormat(QImage::Format_RGB32),
-                                                      place.part, place.target.size());
-            QPainter p(&surface_);
-            p.drawImage(place.target.topLeft(), scaled);
-            return;
-        }
+    if (image.isNull()) return;
+    const Placement place = PlaceSource(surface_.size(), image.size(), src, scale);
+    if (!place.visible) return;
+    if (smooth && place.shrinks) {
+        if (place.target.isEmpty()) return;
+        // Reducing: average the source pixels (as halftone stretching does) rather than sample.
+        // The same averaging as the view drawn while a scan is decoded, so that a redraw
+        // shows the very same pixels.
+        const QImage scaled = AreaReducer::Reduce(
+            image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32),
+            place.part, place.target.size());
+        QPainter p(&surface_);
+        p.drawImage(place.target.topLeft(), scaled);
+        return;
     }
-    const double sl = src.left * scale, st = src.top * scale;
-    const double sw = src.width * scale, sh = src.height * scale;
-    const double fx = surface_.width() / sw, fy = surface_.height() / sh;
-    const double cl = std::max(0.0, sl), ct = std::max(0.0, st);
-    const double cr = std::min(double(image.width()), sl + sw), cb = std::min(double(image.height()), st + sh);
-    if (cr <= cl || cb <= ct) return;
-    const QRectF target((cl - sl) * fx, (ct - st) * fy, (cr - cl) * fx, (cb - ct) * fy);
     QPainter p(&surface_);
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    p.drawImage(target, image, QRectF(cl, ct, cr - cl, cb - ct));
+    p.drawImage(place.stretched, image, place.clip);
 }
 
 } // namespace
