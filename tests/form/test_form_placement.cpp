@@ -205,6 +205,29 @@ TEST_F(FormPlacement, FactorOneAndAHalfGives210PixelsAndScaledFonts) {
     EXPECT_EQ(form->YearBox()->geometry(), UnitsToPixels(year));
 }
 
+// The first activation records the hidden sets without showing them: each control counts as
+// visible exactly when Qt shows it once its set is the one shown.
+TEST_F(FormPlacement, HiddenSetsAreRecordedAsTheyShow) {
+    Start();
+    ASSERT_TRUE(dock->Layout().Recorded());
+    for (int g = 0; g < kFieldGroups; ++g)
+        EXPECT_TRUE(form->Set(g)->isHidden()) << "set " << g << " shown by the recording";
+    OpenOnePerSet();
+    int hiddenControls = 0;
+    for (int g = 0; g < kFieldGroups; ++g) {
+        ShowSet(g);
+        FieldSet* set = form->Set(g);
+        for (const DataLayoutRecord& r : dock->Layout().Records()) {
+            if (!r.control || !set->isAncestorOf(r.control)) continue;
+            EXPECT_EQ(r.visible, r.control->isVisibleTo(form))
+                << "set " << g << " " << r.control->objectName().toStdString();
+            if (!r.visible) ++hiddenControls;
+        }
+    }
+    // The sets do hide some of their controls, so both answers were asked.
+    EXPECT_GT(hiddenControls, 0);
+}
+
 TEST_F(FormPlacement, SizeChosenBeforeTheLayoutIsRecordedOnlyTicks) {
     win = std::make_unique<frmMain>();
     win->Load();
@@ -330,10 +353,12 @@ void ExpectTidy(DataForm* form, const std::string& where) {
     for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (qobject_cast<FieldSet*>(w) || w->isHidden()) continue;
         EXPECT_TRUE(formRect.contains(w->geometry())) << where << " " << w->objectName().toStdString();
-        if (auto* label = qobject_cast<QLabel*>(w))
+        if (auto* label = qobject_cast<QLabel*>(w)) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << where;
-        if (auto* check = qobject_cast<QCheckBox*>(w))
+        }
+        if (auto* check = qobject_cast<QCheckBox*>(w)) {
             EXPECT_LE(check->sizeHint().width(), check->width()) << where;
+        }
         for (QWidget* other : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (other == w || other->isHidden()) continue;
             EXPECT_FALSE(w->geometry().intersects(other->geometry()))
@@ -349,8 +374,9 @@ void ExpectTidy(DataForm* form, const std::string& where) {
             EXPECT_FALSE(w->geometry().intersects(other->geometry()))
                 << name << " / " << other->objectName().toStdString();
         }
-        if (auto* label = qobject_cast<QLabel*>(w))
+        if (auto* label = qobject_cast<QLabel*>(w)) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+        }
     }
 }
 

@@ -31,12 +31,22 @@ CtlKind DataFormLayout::KindOf(const QWidget* w) {
     return CtlKind::Picture;
 }
 
-void DataFormLayout::Record(DataForm& form) {
-    bool shown[kFieldGroups];
-    for (int g = 0; g < kFieldGroups; ++g) {
-        shown[g] = !form.Set(g)->isHidden();
-        form.Set(g)->setVisible(true);
+namespace {
+
+// Whether `w` shows with the form once its field set is the one shown: nothing between it and
+// the form is hidden but the set's own frame. Showing the hidden sets to ask Qt would polish and
+// lay out every control of every set at the main window's first activation.
+bool ShowsWithItsSet(const QWidget* w, const QWidget* form) {
+    for (; w && w != form; w = w->parentWidget()) {
+        const bool setFrame = w->parentWidget() == form && qobject_cast<const FieldSet*>(w);
+        if (w->isHidden() && !setFrame) return false;
     }
+    return true;
+}
+
+} // namespace
+
+void DataFormLayout::Record(DataForm& form) {
     records_.clear();
     // Only the controls the form designed; the inner parts of Qt's own controls (a comment
     // box's viewport and scroll bars) follow their control.
@@ -47,7 +57,7 @@ void DataFormLayout::Record(DataForm& form) {
         r.control = w;
         r.kind = KindOf(w);
         r.rect = DesignedRect(w);
-        r.visible = w->isVisibleTo(&form);
+        r.visible = ShowsWithItsSet(w, &form);
         QWidget* container = w->parentWidget();
         r.nested = container != &form && !(container && container->parentWidget() == &form);
         if (KindHasFont(r.kind)) {
@@ -56,8 +66,6 @@ void DataFormLayout::Record(DataForm& form) {
         }
         records_.append(r);
     }
-    for (int g = 0; g < kFieldGroups; ++g)
-        form.Set(g)->setVisible(shown[g]);
     recorded_ = true;
 }
 
@@ -74,7 +82,8 @@ void DataFormLayout::ApplyFonts() {
             QFont f = r.control->font();
             f.setFamily(ScaledFontName(r.fontName, factor_));
             f.setPointSizeF(r.fontSize * factor_);
-            r.control->setFont(f);
+            // The same font again would only make Qt lay the control out anew.
+            if (f != r.control->font()) r.control->setFont(f);
             // A drop-down list's height follows its font.
             if (r.kind == CtlKind::ComboBox)
                 r.control->resize(r.control->width(), ScaledPixels(r.rect.height(), factor_));

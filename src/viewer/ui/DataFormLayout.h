@@ -33,7 +33,7 @@ public:
     static CtlKind KindOf(const QWidget* w);
 
     bool Recorded() const { return recorded_; }
-    // Records every control of the form with all five set frames made visible for the moment.
+    // Records every control of the form, those of the hidden field sets as if their set showed.
     void Record(DataForm& form);
     const QList<DataLayoutRecord>& Records() const { return records_; }
     const DataLayoutRecord* Find(const QWidget* w) const;
