@@ -4,6 +4,7 @@
 #include "app/PolishTranslations.h"
 #include "app/Startup.h"
 #include "app/ui/AppIcon.h"
+#include "app/ui/AppStyle.h"
 #include "app/ui/ExitAfterShow.h"
 #include "app/ui/LogWarning.h"
 #include "app/ui/MeroWindows.h"
@@ -25,6 +26,7 @@ namespace mero {
 
 int RunMero(QApplication& app) {
     StartupWarmup warmup;
+    InstallAppStyle();
     // Every window of the program carries the icon, whose pictures the warm-up draws.
     QApplication::setWindowIcon(MakeAppIcon(warmup.AppIconImages()));
 
