@@ -381,7 +381,9 @@ TEST_F(AiReadFixture, RefusalsAndFailuresLeaveTheFormAsItWas) {
         EXPECT_TRUE(notes.calls[0].text.startsWith(QString::fromUtf8(c.message)))
             << notes.calls[0].text.toStdString();
         EXPECT_EQ(notes.calls[0].title, QStringLiteral("Odczyt przez AI")) << c.what;
-        if (c.status) EXPECT_EQ(Status(), QString::fromUtf8(c.status)) << c.what;
+        if (c.status) {
+            EXPECT_EQ(Status(), QString::fromUtf8(c.status)) << c.what;
+        }
         EXPECT_EQ(Line("txtDataA_4")->text(), QString()) << c.what;
         EXPECT_FALSE(IsBusy()) << c.what;
         EXPECT_FALSE(QApplication::overrideCursor()) << c.what;

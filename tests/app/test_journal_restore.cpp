@@ -282,8 +282,9 @@ protected:
                 QTest::mouseClick(dlg->findChild<QPushButton*>(QLatin1String(answer)), Qt::LeftButton);
         });
         w->show();
-        QTest::qWaitFor([&] { return !QFile::exists(QString::fromLatin1(kJournalFileName)) || offered; },
-                        20000);
+        // Whether the journal went or the question came, the callers check what followed.
+        (void)QTest::qWaitFor([&] { return !QFile::exists(QString::fromLatin1(kJournalFileName)) || offered; },
+                              20000);
         QTest::qWait(0);
         delete watch.data();
         return offered;
@@ -324,11 +325,14 @@ TEST_F(JournalAtStart, EachAnswerKeepsOrDropsTheJournalAsTheUserSaid) {
         EXPECT_EQ(Start(bytes, c.answer), c.offered);
         EXPECT_FALSE(QFile::exists(QString::fromLatin1(kJournalFileName)));
         ASSERT_EQ(Aside().size(), c.aside);
-        if (c.aside) EXPECT_EQ(test::ReadAll(QStringLiteral("Kopia/") + Aside().first()), bytes);
+        if (c.aside) {
+            EXPECT_EQ(test::ReadAll(QStringLiteral("Kopia/") + Aside().first()), bytes);
+        }
         ASSERT_EQ(notes.calls.size(), c.warning ? 1 : 0);
-        if (c.warning)
+        if (c.warning) {
             EXPECT_TRUE(notes.calls[0].text.startsWith(QString::fromUtf8(c.warning)))
                 << notes.calls[0].text.toStdString();
+        }
         // Nothing was put back: no unit opened, the index as it was.
         EXPECT_EQ(w->indexState().currentEntry, -1);
         EXPECT_EQ(test::ReadAll(QStringLiteral("Dane/1_2_3_4.mero")), indexBefore);

@@ -424,8 +424,10 @@ TEST_F(FormBinding, TheTypeListOpensWideEnoughForItsLabelsAndNamesTheChoiceInFul
     Open({ScanEntry(1, "kat_b", "1850")});
     QComboBox* list = form->TypeList();
     const QFontMetrics fm(list->font());
+    list->showPopup();
     for (const DocType& t : DocTypes())
-        EXPECT_GT(list->view()->minimumWidth(), fm.horizontalAdvance(t.label)) << t.code.toStdString();
+        EXPECT_GT(list->view()->width(), fm.horizontalAdvance(t.label)) << t.code.toStdString();
+    list->hidePopup();
     EXPECT_EQ(list->toolTip(), QStringLiteral("Parafia rzymskokatolicka - akt małżeństwa"));
 }
 

@@ -193,15 +193,20 @@ void frmMain::BuildSavingIndicator() {
     shpLED_ = new QLabel(Picture2_);
     shpLED_->setObjectName(QStringLiteral("shpLED"));
     shpLED_->setGeometry(6, 6, 12, 12);
-    shpLED_->setStyleSheet(QStringLiteral("background-color: rgb(230, 0, 0); border-radius: 6px;"));
     shpLED_->hide();
     lblSaving_ = new QLabel(QStringLiteral("Zapisywanie..."), Picture2_);
     lblSaving_->setObjectName(QStringLiteral("lblSaving"));
+    lblSaving_->hide();
+}
+
+void frmMain::StyleSavingIndicator() {
+    // Styled when first lit: a style sheet costs the window's start a style of its own per label.
+    savingStyled_ = true;
+    shpLED_->setStyleSheet(QStringLiteral("background-color: rgb(230, 0, 0); border-radius: 6px;"));
     lblSaving_->setStyleSheet(
         QStringLiteral("background-color: rgb(255, 210, 210); color: black; padding: 1px 4px;"));
     lblSaving_->adjustSize();
     lblSaving_->move(22, 3);
-    lblSaving_->hide();
 }
 
 // ---- menus ----------------------------------------------------------------------------------
@@ -515,6 +520,7 @@ bool frmMain::MainWndProc(QEvent* event) {
 // ---- timers ---------------------------------------------------------------------------------
 
 void frmMain::ShowSavingIndicator() {
+    if (!savingStyled_) StyleSavingIndicator();
     shpLED_->show();
     shpLED_->raise();
     lblSaving_->show();

@@ -146,6 +146,7 @@ private:
     void BuildPopupMenu();
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption);
     void BuildSavingIndicator();
+    void StyleSavingIndicator();
 
     bool MainWndProc(QEvent* event);
     void Form_Activate();
@@ -173,6 +174,7 @@ private:
     QWidget* frmIndeks_ = nullptr;
     QLabel* shpLED_ = nullptr;
     QLabel* lblSaving_ = nullptr;
+    bool savingStyled_ = false;
     QMenu* mnuPop_ = nullptr;
     QTimer* tmrLED_ = nullptr;
     QTimer* tmrUpdate_ = nullptr;

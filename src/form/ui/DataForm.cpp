@@ -13,7 +13,6 @@
 #include "model/TextTrim.h"
 #include "model/modLog.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <algorithm>
 
 namespace mero {
 
@@ -81,14 +79,6 @@ DataForm::DataForm(IndexState& state, QWidget* parent) : QFrame(parent), state_(
         cmbType_->addItem(t.label);
     cmbType_->setCurrentIndex(-1);
     PlaceDesigned(cmbType_, QRect(1650, 45, 3480, 315));
-    // The list opens wide enough for the longest label.
-    {
-        const QFontMetrics fm(cmbType_->font());
-        int widest = 0;
-        for (const DocType& t : DocTypes())
-            widest = std::max(widest, fm.horizontalAdvance(t.label));
-        cmbType_->view()->setMinimumWidth(widest + fm.averageCharWidth() * 4);
-    }
 
     HeaderLabel(this, QStringLiteral("lblYear"), QStringLiteral("rok"), QRect(5220, 90, 330, 210));
     txtYear_ = new QLineEdit(this);

@@ -1,13 +1,25 @@
 #include "form/ui/TypeComboBox.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+
+#include <algorithm>
 
 namespace mero {
 
 TypeComboBox::TypeComboBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::currentTextChanged, this, &QWidget::setToolTip);
+}
+
+void TypeComboBox::showPopup() {
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, fm.horizontalAdvance(itemText(i)));
+    view()->setMinimumWidth(widest + fm.averageCharWidth() * 4);
+    QComboBox::showPopup();
 }
 
 void TypeComboBox::paintEvent(QPaintEvent*) {

@@ -13,6 +13,10 @@ class TypeComboBox : public QComboBox {
 public:
     explicit TypeComboBox(QWidget* parent = nullptr);
 
+    // Opens the list as wide as its longest label. The list is made only now: Qt builds its
+    // popup window at the first question about it.
+    void showPopup() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
