@@ -112,11 +112,16 @@ void ScanView::SetPrefetch(bool on) {
     if (!on) prefetch_.Clear();
 }
 
-SourceRect ScanView::FirstViewOf(QSize full) const {
+ViewGeometry ScanView::FirstGeometryOf(QSize full) const {
     ViewGeometry g = Geometry();
     g.wi = full.width();
     g.hi = full.height();
     if (g.zoom == 0) g.zoom = double(g.hv) / g.hi;
+    return g;
+}
+
+SourceRect ScanView::FirstViewOf(QSize full) const {
+    ViewGeometry g = FirstGeometryOf(full);
     return PaintPicStep(g, g.wv / 2.0, g.hv / 2.0, 0);
 }
 
@@ -210,7 +215,7 @@ QImage ScanView::LoadSingle(const IndexEntry& e, const QString& path, bool allow
     });
     try {
         const SourceRect src = FirstViewOf(full);
-        const double zoom = zoom_ != 0 ? zoom_ : double(surface_.height()) / full.height();
+        const double zoom = FirstGeometryOf(full).zoom;
         int denom = 8;
         while (denom > 2 && zoom > 1.0 / denom)
             denom /= 2;

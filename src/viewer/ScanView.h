@@ -96,7 +96,9 @@ private:
     void StoreGeometry(const ViewGeometry& g);
     QImage LoadSingle(const IndexEntry& e, const QString& path, bool allowEarly);
     bool ShowEarlyPicture(const IndexEntry& e, const QString& path, QSize full);
-    // The source rectangle that showing a scan of this size would show now.
+    // The view's geometry, and the source rectangle it shows, when a scan of this size is shown
+    // now (at the kept zoom, or fitted to the view's height).
+    ViewGeometry FirstGeometryOf(QSize full) const;
     SourceRect FirstViewOf(QSize full) const;
     // Decodes the scan to be shown; a JPEG scan shown reduced comes with its view drawn ahead
     // (preparedFrame_).
