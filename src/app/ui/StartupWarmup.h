@@ -12,9 +12,9 @@ namespace mero {
 // done on a second thread while the main thread reads the settings and builds the window, in
 // the order the main thread comes to need it: the font database (the system's font
 // configuration) for the first widget, the pictures of the program's icon, the built-in
-// completion lists for the window's loading, and last the image format plugins, whose loading
-// holds the plugin loader that the window's own pictures need. The first use on the main
-// thread waits for the work where needed.
+// completion lists for the window's loading, and last the image format plugins, which only the
+// first scan needs (the window reads no picture before its first paint). The first use on the
+// main thread waits for the work where needed.
 class StartupWarmup {
 public:
     StartupWarmup();

@@ -201,7 +201,6 @@ void frmMain::BuildSavingIndicator() {
 
 void frmMain::StyleSavingIndicator() {
     // Styled when first lit: a style sheet costs the window's start a style of its own per label.
-    savingStyled_ = true;
     shpLED_->setStyleSheet(QStringLiteral("background-color: rgb(230, 0, 0); border-radius: 6px;"));
     lblSaving_->setStyleSheet(
         QStringLiteral("background-color: rgb(255, 210, 210); color: black; padding: 1px 4px;"));
@@ -520,7 +519,7 @@ bool frmMain::MainWndProc(QEvent* event) {
 // ---- timers ---------------------------------------------------------------------------------
 
 void frmMain::ShowSavingIndicator() {
-    if (!savingStyled_) StyleSavingIndicator();
+    if (lblSaving_->styleSheet().isEmpty()) StyleSavingIndicator();
     shpLED_->show();
     shpLED_->raise();
     lblSaving_->show();

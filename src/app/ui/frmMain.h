@@ -174,7 +174,6 @@ private:
     QWidget* frmIndeks_ = nullptr;
     QLabel* shpLED_ = nullptr;
     QLabel* lblSaving_ = nullptr;
-    bool savingStyled_ = false;
     QMenu* mnuPop_ = nullptr;
     QTimer* tmrLED_ = nullptr;
     QTimer* tmrUpdate_ = nullptr;
