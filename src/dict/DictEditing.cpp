@@ -80,6 +80,18 @@ QString CleanDictWord(const QString& typed) {
     return word;
 }
 
+QString DictWordRefusal(const QString& word) {
+    if (word.startsWith(QLatin1Char('#')) || word.startsWith(QLatin1Char(';')))
+        return QStringLiteral("Pozycja słownika nie może zaczynać się znakiem „#” ani „;”: w pliku "
+                              "slownik.txt taki wiersz jest komentarzem, więc po ponownym uruchomieniu "
+                              "programu pozycja by zniknęła.");
+    if (word.size() >= 2 && word.startsWith(QLatin1Char('[')) && word.endsWith(QLatin1Char(']')))
+        return QStringLiteral("Pozycja słownika nie może być cała ujęta w nawiasy kwadratowe „[ ]”: w "
+                              "pliku slownik.txt taki wiersz jest nagłówkiem sekcji, więc po ponownym "
+                              "uruchomieniu programu pozycja by zniknęła.");
+    return QString();
+}
+
 void SwapDictEntries(QList<DictEntry>& copy, int a, int b) {
     if (a < 0 || b < 0 || a >= copy.size() || b >= copy.size() || a == b) return;
     std::swap(copy[a], copy[b]);

@@ -40,6 +40,11 @@ QString DictCountText(int shown, int total);
 // What was typed for a word or a name, as it is stored: a TAB or a line break would split the
 // entry's line in the dictionary file, so they become spaces; spaces at both ends go.
 QString CleanDictWord(const QString& typed);
+// Why a cleaned word cannot be kept in the dictionary file, or "" when it can. Every reader of
+// "slownik.txt" skips a line that begins with "#" or ";" (a comment) and takes a line in square
+// brackets for a section header, so such an entry would be gone after the next start. They are
+// refused rather than escaped: an escape would show as part of the word to every older reader.
+QString DictWordRefusal(const QString& word);
 
 // Swaps two entries (all four fields).
 void SwapDictEntries(QList<DictEntry>& copy, int a, int b);

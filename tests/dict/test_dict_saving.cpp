@@ -188,6 +188,68 @@ TEST_F(DictSaving, AFailedSaveWarnsKeepsTheWindowAndEverythingInIt) {
     EXPECT_EQ(reread.NameDict.last(), NameEntry("Żywia", "k", "pl"));
 }
 
+// Every entry the editor takes comes back from the file after a restart. The file's reader
+// skips comment lines ("#", ";") and takes "[...]" for a section header, so words of that shape
+// are refused with the reason; the same letters inside a word are kept.
+TEST_F(DictSaving, EveryWordTheEditorTakesComesBackFromTheFile) {
+    struct Case {
+        bool names;
+        QString word;
+        bool refused;
+    };
+    const Case cases[] = {
+        {false, "#nieczytelne", true},
+        {false, ";syn", true},
+        {false, "[nieczytelne]", true},
+        {true, "#Jan", true},
+        {true, ";Anna", true},
+        {true, "[Maria]", true},
+        {false, "syn#2", false},
+        {false, "[nieczytelne", false},
+        {false, "nieczytelne]", false},
+        {true, "Anna;Maria", false},
+        {false, "[", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        UseFile(kWords, kNames);
+        Open();
+        ClickMode(c.names);
+        const int before = int(c.names ? dialog->nameCopy().size() : dialog->wordCopy().size());
+        TypeWord(c.word);
+        Click("cmdAdd");
+        const int after = int(c.names ? dialog->nameCopy().size() : dialog->wordCopy().size());
+        EXPECT_EQ(after, before + (c.refused ? 0 : 1));
+        if (c.refused) {
+            ASSERT_EQ(notifier.calls.size(), 1);
+            EXPECT_EQ(notifier.calls[0].icon, Notifier::Icon::Warning);
+            EXPECT_EQ(notifier.calls[0].title, "Słownik autouzupełniania");
+            EXPECT_TRUE(notifier.calls[0].text.contains("slownik.txt"))
+                << notifier.calls[0].text.toStdString();
+            // Asked at "Zapisz" to add it after all, the word is refused again and the window stays.
+            notifier.answers.enqueue(Notifier::Answer::Yes);
+            Click("cmdOK");
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(notifier.calls.size(), 3);
+            // "Zmień" on a chosen line refuses the same way.
+            ClickLine(0);
+            TypeWord(c.word);
+            Click("cmdUpdate");
+            EXPECT_EQ(notifier.calls.size(), 4);
+            notifier.answers.enqueue(Notifier::Answer::No);
+        } else {
+            EXPECT_TRUE(notifier.calls.isEmpty());
+        }
+        Click("cmdOK");
+        ASSERT_FALSE(dialog->isVisible());
+        DictStore reread;
+        ASSERT_TRUE(LoadDictionariesFromFile(reread, DictFilePath()));
+        EXPECT_EQ(reread.WordDict, dicts.WordDict);
+        EXPECT_EQ(reread.NameDict, dicts.NameDict);
+        notifier.calls.clear();
+    }
+}
+
 // The ways of closing without saving.
 enum class Close { Cancel, Escape, WindowClose };
 

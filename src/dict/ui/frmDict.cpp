@@ -381,6 +381,12 @@ QString frmDict::TypedWord() {
     if (word.isEmpty()) {
         Notify(QStringLiteral("Wpisz słowo lub imię."), kCaption, Notifier::Icon::Information);
         txtWord_->setFocus();
+        return word;
+    }
+    if (const QString refusal = DictWordRefusal(word); !refusal.isEmpty()) {
+        Notify(refusal, kCaption, Notifier::Icon::Warning);
+        txtWord_->setFocus();
+        return QString();
     }
     return word;
 }
@@ -441,6 +447,8 @@ void frmDict::cmdOK_Click() {
                                        Notifier::Buttons::YesNoCancel)) {
         case Notifier::Answer::Yes:
             cmdAdd_Click();
+            // A word the file cannot keep was refused with its reason: the window stays.
+            if (!DictWordRefusal(typed).isEmpty()) return;
             break;
         case Notifier::Answer::No:
             break;
