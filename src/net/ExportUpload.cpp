@@ -8,6 +8,7 @@
 #include "net/WinInetModule.h"
 #include "net/modExport.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace mero {
@@ -64,10 +65,11 @@ ExportSendResult SendIndex(const QString& key, const LoginValues& login,
     const QString answer = UploadMultipart(QStringLiteral("mero/upload_v2.php"), key, RequestBody(bytes),
                                            UploadFields(login.user, login.pass, r.size, r.md5));
     r.answer = ReadUploadAnswer(answer, r.md5, LastHttpStatus());
-    r.recorded = AppendExportLog(key, r.answer.code, r.answer.message, r.size, r.md5, r.answer.confirmed);
+    r.recorded = AppendExportLog(key, r.answer.code, r.answer.message, r.size, r.md5, r.answer.confirmed,
+                                 &r.recordError);
     if (!r.recorded)
         LogWrite(QStringLiteral("Eksport ") + key + QStringLiteral(": nie można zapisać pliku ") +
-                 ExportLogPath(key));
+                 ExportLogPath(key) + QStringLiteral(" (") + r.recordError + QStringLiteral(")"));
     LogWrite(QStringLiteral("Eksport ") + key + QStringLiteral(": odpowiedz ") + r.answer.code +
              (r.answer.confirmed ? QStringLiteral(", suma MD5 potwierdzona")
                                  : QStringLiteral(", suma MD5 niepotwierdzona")));
@@ -78,8 +80,9 @@ bool ExportAccepted(const ExportSendResult& r) {
     return !r.readFailed && IsExportSuccess(r.answer.code);
 }
 
-QString ExportResultMessage(const ExportSendResult& r, const QLocale& locale) {
-    if (r.readFailed) return ExportReadFailedMessage(r.key);
+namespace {
+
+QString ExportAnswerMessage(const ExportSendResult& r, const QLocale& locale) {
     if (ExportAccepted(r)) {
         const QString head =
             r.answer.confirmed
@@ -97,6 +100,31 @@ QString ExportResultMessage(const ExportSendResult& r, const QLocale& locale) {
                QLatin1Char(' ') + r.answer.message;
     return QStringLiteral("Brak odpowiedzi z serwera (szczegóły w ") + QString::fromLatin1(kLogFileName) +
            QStringLiteral(")");
+}
+
+// Said after the server's answer when the attempt could not be put into the status file, which
+// the list and every later status are read from.
+QString RecordFailedNote(const ExportSendResult& r) {
+    if (r.recordError.isEmpty()) return QString();
+    const QString file = QDir::toNativeSeparators(ExportLogPath(r.key));
+    if (ExportAccepted(r))
+        return kCrLf + kCrLf + QStringLiteral("Wysyłka się udała, ale nie udało się jej zapisać w pliku ") +
+               file + QStringLiteral(": ") + r.recordError +
+               QStringLiteral(". Dlatego lista nie pokaże tej wysyłki; ponowne wysłanie indeksu nie jest "
+                              "potrzebne.");
+    return kCrLf + kCrLf + QStringLiteral("Tej próby nie udało się też zapisać w pliku ") + file +
+           QStringLiteral(": ") + r.recordError + QStringLiteral(".");
+}
+
+} // namespace
+
+bool ExportRecordedAsAccepted(const ExportSendResult& r) {
+    return ExportAccepted(r) && r.recordError.isEmpty();
+}
+
+QString ExportResultMessage(const ExportSendResult& r, const QLocale& locale) {
+    if (r.readFailed) return ExportReadFailedMessage(r.key);
+    return ExportAnswerMessage(r, locale) + RecordFailedNote(r);
 }
 
 QString ExportReadFailedMessage(const QString& key) {

@@ -29,6 +29,7 @@ struct ExportSendResult {
     QString md5;
     UploadAnswer answer;
     bool recorded = false; // the attempt is in the status file
+    QString recordError;   // why it is not, when the status file could not be written
 };
 
 // Reads "Dane/<key>.mero", logs it, sends it to "mero/upload_v2.php", reads the answer,
@@ -39,6 +40,9 @@ ExportSendResult SendIndex(const QString& key, const LoginValues& login,
 
 // The box after an upload: the information for an accepted index, the warning otherwise.
 bool ExportAccepted(const ExportSendResult& r);
+// Accepted and put into the status file; an accepted upload that could not be recorded is told
+// with a warning, since the list will not show it as sent.
+bool ExportRecordedAsAccepted(const ExportSendResult& r);
 QString ExportResultMessage(const ExportSendResult& r, const QLocale& locale = QLocale::system());
 // "Nie można odczytać pliku indeksu ..."
 QString ExportReadFailedMessage(const QString& key);

@@ -98,7 +98,7 @@ QString FileTimeText(const QString& path) {
 }
 
 bool AppendExportLog(const QString& key, const QString& code, const QString& message, qint64 size,
-                     const QString& md5, bool confirmed) {
+                     const QString& md5, bool confirmed, QString* error) {
     ExportRecord r;
     r.time = LastModNow();
     r.code = code;
@@ -108,13 +108,19 @@ bool AppendExportLog(const QString& key, const QString& code, const QString& mes
     r.md5 = md5;
     r.confirmed = confirmed;
     QFile f(ExportLogPath(key));
-    if (!f.open(QIODevice::ReadWrite)) return false;
+    const auto failed = [&] {
+        if (error)
+            *error = f.errorString().isEmpty() ? QStringLiteral("nieznany błąd zapisu") : f.errorString();
+        return false;
+    };
+    if (!f.open(QIODevice::ReadWrite)) return failed();
     QByteArray out;
     // A line left without its end by a crash would run into this one and hide both.
     if (f.size() > 0 && f.seek(f.size() - 1) && f.read(1) != "\n") out += "\r\n";
     out += ToAnsi(ExportLogLine(r) + kCrLf);
-    if (!f.seek(f.size())) return false;
-    return f.write(out) == out.size() && f.flush();
+    if (!f.seek(f.size())) return failed();
+    if (f.write(out) != out.size() || !f.flush()) return failed();
+    return true;
 }
 
 bool IsExportSuccess(const QString& code) {

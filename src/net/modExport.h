@@ -39,9 +39,10 @@ QList<ExportRecord> ReadExportLogFile(const QString& path);
 
 // Appends one line: the time now, the code, the message cleaned, the size, the index's
 // modification time, the MD5 and "1" or "0"; Windows-1250, CR LF. A line cut short by an earlier
-// crash is ended first, so it cannot swallow this one. False when the file cannot be written.
+// crash is ended first, so it cannot swallow this one. False when the file cannot be written;
+// `error` then gets the system's reason.
 bool AppendExportLog(const QString& key, const QString& code, const QString& message, qint64 size,
-                     const QString& md5, bool confirmed);
+                     const QString& md5, bool confirmed, QString* error = nullptr);
 
 // CR LF, CR, LF and TAB become blanks, then blanks at both ends go.
 QString CleanExportField(const QString& text);

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -296,6 +297,42 @@ TEST_F(ExportWindowTest, AnswersThatDoNotTakeTheIndex) {
         }
         dlg.close();
     }
+}
+
+// The server took the index, but the status file cannot take the attempt (here a folder stands
+// in its name): the volunteer is warned that the upload went through, that it is not recorded,
+// and why, instead of a success box followed by "nie wysłany".
+TEST_F(ExportWindowTest, AnAcceptedUploadThatCannotBeRecordedSaysSoAndWhy) {
+    test::DemoServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.Errors().toStdString();
+    server.PointProgramHere();
+    const QString key = test::WriteIndex(QStringLiteral("7"), QStringLiteral("EE"));
+    ASSERT_TRUE(QDir().mkpath(ExportLogPath(key)));
+    frmExport dlg(login_, nullptr);
+    dlg.show();
+    ASSERT_EQ(dlg.SelectedKey(), key);
+    QTest::mouseClick(dlg.cmdAdd, Qt::LeftButton);
+
+    const QDir uploads(server.DataDir() + QStringLiteral("/uploads"));
+    EXPECT_EQ(uploads.entryList({QStringLiteral("*-") + key}, QDir::Files).size(), 1);
+    ASSERT_EQ(notifier_.calls.size(), 1);
+    const QString text = notifier_.calls[0].text;
+    EXPECT_EQ(notifier_.calls[0].icon, Notifier::Icon::Warning);
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Indeks ") + key + QStringLiteral(" został wysłany w całości.")))
+        << text.toStdString();
+    const QString note = QStringLiteral("Wysyłka się udała, ale nie udało się jej zapisać w pliku ") +
+                         QDir::toNativeSeparators(ExportLogPath(key)) + QStringLiteral(": ");
+    ASSERT_TRUE(text.contains(note)) << text.toStdString();
+    // The reason is the system's, not an empty one.
+    const QString reason = text.mid(text.indexOf(note) + note.size()).section(QLatin1Char('.'), 0, 0);
+    EXPECT_FALSE(reason.trimmed().isEmpty()) << text.toStdString();
+    const QStringList log = LogLines();
+    EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [&](const QString& line) {
+        return line.startsWith(QStringLiteral("Eksport ") + key + QStringLiteral(": nie mo")) &&
+               line.endsWith(ExportLogPath(key) + QStringLiteral(" (") + reason + QStringLiteral(")"));
+    })) << log.join(QLatin1Char('\n')).toStdString();
+    dlg.close();
 }
 
 TEST_F(ExportWindowTest, EmptyFolderSearchWithoutMatchAndBlockedIndex) {

@@ -181,7 +181,8 @@ void frmExport::cmdAdd_Click() {
     }
     if (ExportAccepted(r)) {
         DrawProgressStrip(picStatus, 1, r.answer.message, false);
-        Notify(ExportResultMessage(r), QStringLiteral("Eksport"), Notifier::Icon::Information);
+        Notify(ExportResultMessage(r), QStringLiteral("Eksport"),
+               ExportRecordedAsAccepted(r) ? Notifier::Icon::Information : Notifier::Icon::Warning);
     } else {
         Notify(ExportResultMessage(r), QStringLiteral("Eksport"), Notifier::Icon::Warning);
     }
