@@ -127,6 +127,23 @@ int WaitForDemo(const UserHome& h, QProcess& program) {
     return 0;
 }
 
+// The processes whose parent is `pid`, by their program name.
+QStringList ChildProgramsOf(qint64 pid) {
+    QStringList out;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        entry.toLongLong(&number);
+        if (!number) continue;
+        const QByteArray stat = test::ReadAll(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0) continue;
+        const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+        if (rest.size() > 1 && rest[1].toLongLong() == pid)
+            out << QString::fromLocal8Bit(stat.mid(stat.indexOf('(') + 1, close - stat.indexOf('(') - 1));
+    }
+    return out;
+}
+
 struct EndCase {
     const char* name;
     int signal;
@@ -180,6 +197,52 @@ INSTANTIATE_TEST_SUITE_P(Ends, DemoProgramEnds,
                          ::testing::Values(EndCase{"Terminated", SIGTERM, true},
                                            EndCase{"Killed", SIGKILL, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DemoProgram, ASecondStartStartsNoServerAndChangesNoSetting) {
+    UserHome h;
+    QProcess first;
+    first.setProcessEnvironment(ProgramEnvironment(h));
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(QStringLiteral(MERO_PROGRAM), {"--demo"});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const int port = WaitForDemo(h, first);
+    ASSERT_GT(port, 0) << "the program did not come up in demo mode";
+    // What a second start would point at its own server: the addresses, the trusted CA and the
+    // key that protects stored secrets.
+    auto demoPointing = [&h] {
+        QSettings demo(h.demoRoot() + "/ustawienia/MERO.conf", QSettings::IniFormat);
+        demo.beginGroup("Serwery");
+        QStringList out;
+        for (const QString& key : demo.childKeys())
+            out << key + "=" + demo.value(key).toString();
+        return out + QStringList{QString::fromLatin1(
+                         test::ReadAll(h.demoRoot() + "/ustawienia/klucz-hasel.bin").toHex())};
+    };
+    const QStringList pointing = demoPointing();
+    ASSERT_TRUE(pointing.contains(QStringLiteral("SerwerMERO=https://127.0.0.1:%1").arg(port)));
+
+    QProcess second;
+    second.setProcessEnvironment(ProgramEnvironment(h));
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QStringLiteral(MERO_PROGRAM), {"--demo"});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // It stops at its message (nobody answers it here); meanwhile it must start nothing and write
+    // nothing. A server of its own would be up within a second or two.
+    QStringList started;
+    QDeadlineTimer deadline(4000);
+    while (started.isEmpty() && !deadline.hasExpired() && second.state() == QProcess::Running) {
+        started = ChildProgramsOf(second.processId());
+        second.waitForFinished(100);
+    }
+    EXPECT_TRUE(started.isEmpty()) << started.join(' ').toStdString();
+    second.kill();
+    second.waitForFinished();
+    EXPECT_EQ(demoPointing(), pointing);
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0);
+}
 
 TEST(DemoRun, PointsTheProgramAtTheDemoAndGivesEverythingBack) {
     QTemporaryDir root;

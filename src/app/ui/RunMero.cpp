@@ -30,17 +30,15 @@ int RunMero(QApplication& app) {
     // Every window of the program carries the icon, whose pictures the warm-up draws.
     QApplication::setWindowIcon(MakeAppIcon(warmup.AppIconImages()));
 
-    // The demo mode starts its server and moves the settings into the demo folder before
-    // anything reads them; its data folder wins over every other choice.
+    // The demo mode runs in its own data folder. Its server is started, and the settings moved
+    // into the demo folder, only once the single-instance test has passed: a second start must
+    // neither launch a second server nor point the running program's settings at it.
     std::unique_ptr<DemoRun> demo;
     if (DemoRequested(app.arguments())) {
         demo = std::make_unique<DemoRun>(DefaultDemoRoot(),
                                          FindDemoServerProgram(QCoreApplication::applicationDirPath()));
-        QString error;
-        if (!demo->Start(error)) {
-            QMessageBox::critical(nullptr, QStringLiteral("MERO"), error);
-            return 1;
-        }
+        // The lock lives there.
+        QDir().mkpath(demo->folders().data);
     }
 
     // All relative paths of the program depend on this.
@@ -64,6 +62,15 @@ int RunMero(QApplication& app) {
     if (!PassSingleInstance(instance, app.arguments())) {
         SetNotifier(nullptr);
         return instance.heldByAnother() ? 0 : 1;
+    }
+    if (demo) {
+        // Before anything reads the settings.
+        QString error;
+        if (!demo->Start(error)) {
+            QMessageBox::critical(nullptr, QStringLiteral("MERO"), error);
+            SetNotifier(nullptr);
+            return 1;
+        }
     }
 
     int rc = 0;
