@@ -3,6 +3,8 @@
 #include "localunit/ArchiveList.h"
 #include "localunit/modLocalUnit.h"
 #include "model/IndexFile.h"
+#include "model/Notifier.h"
+#include "model/UnitKeyClaims.h"
 #include "model/modSafeSave.h"
 #include "net/WinInetModule.h"
 
@@ -70,6 +72,7 @@ bool UnitsFromDisk::UpdateUnit(const QString& id, const LocalUnit& edited) {
 bool UnitsFromDisk::OpenSavedUnits(const QList<SavedUnitItem>& chosen) {
     state_.table.reset();
     state_.currentEntry = -1;
+    UnitKeyClaims claims;
     for (const SavedUnitItem& item : chosen) {
         const QString path = item.filePath();
         if (!IsValidDataFile(path)) {
@@ -83,6 +86,18 @@ bool UnitsFromDisk::OpenSavedUnits(const QList<SavedUnitItem>& chosen) {
             entries = Readfile(path);
             // The reader gives one blank entry for a file without records.
             if (entries.size() == 1 && entries.first().picid.isEmpty()) entries.clear();
+        }
+        // Two units whose codes give one key would share their files and scan folder, and a file
+        // written so by an older version holds both: such a unit is not opened.
+        if (!entries.isEmpty()) {
+            const QString codes = UnitCodesText(entries.first());
+            QString holder = OtherUnitCodes(entries, codes);
+            if (holder.isEmpty()) holder = claims.Claim(entries.first().unit_key, codes);
+            if (!holder.isEmpty()) {
+                Notify(UnitKeyTakenMessage(codes, entries.first().unit_key, holder), QString(),
+                       Notifier::Icon::Warning);
+                continue;
+            }
         }
         for (const IndexEntry& e : entries) {
             state_.table.append(e);

@@ -2,6 +2,8 @@
 
 #include "model/IndexFile.h"
 #include "model/Notifier.h"
+#include "model/SafeFileName.h"
+#include "model/UnitKeyClaims.h"
 #include "model/modLog.h"
 #include "net/Login.h"
 #include "net/PortalPages.h"
@@ -62,26 +64,57 @@ QString UnsafeUnitCodeMessage(const QString& arch, const QString& zespol, const 
     return {};
 }
 
-bool DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRequest& req,
-                   const std::function<void(double, const QString&, bool)>& strip) {
+DownloadResult DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRequest& req,
+                             const std::function<void(double, const QString&, bool)>& strip) {
     table.reset();
     QList<ScanRow> rows;
     int runningCurrent = 0;
+    bool told = false; // a message was shown for this step
+    auto refuse = [&](const QString& why) {
+        LogWrite(why);
+        Notify(why, kTitle, Notifier::Icon::Warning);
+        told = true;
+    };
+    UnitKeyClaims claims;
     for (int u = 0; u < req.units.size(); ++u) {
+        if (RequestsStopped()) return DownloadResult::Stopped;
         const UnitRow& unit = req.units.at(u);
         if (const QString why = UnsafeUnitCodeMessage(req.arch, req.zespol, req.seria, unit.code);
             !why.isEmpty()) {
-            LogWrite(why);
-            Notify(why, kTitle, Notifier::Icon::Warning);
+            refuse(why);
             continue;
         }
+        const QString codes = UnitCodesText(req.arch, req.zespol, req.seria, unit.code);
         const QString key = MakeUnitKey(req.arch, req.zespol, req.seria, unit.code);
-        if (req.removeOld) RemoveOldUnit(key);
-        const QList<IndexEntry> existing = Readfile(QStringLiteral("Dane/") + key + QStringLiteral(".mero"));
-        if (!(existing.size() == 1 && existing.first().picid.isEmpty())) {
-            for (const IndexEntry& e : existing)
-                table.append(e);
+        // Checked before anything is fetched: the unit could never be saved.
+        if (!UnitKeyFitsFileName(key)) {
+            refuse(QStringLiteral("Sygnatura jednostki ") + codes +
+                   QStringLiteral(" jest za długa na nazwę pliku. Ta jednostka nie zostanie pobrana."));
             continue;
+        }
+        // Codes that differ only in characters a file name cannot hold ("a/b", "a-b") give one key:
+        // the second unit would share the first one's index file and scan folder.
+        const QString path = QStringLiteral("Dane/") + key + QStringLiteral(".mero");
+        const IndexReadResult read = ReadIndexFile(path);
+        const bool hasRecords = !(read.entries.size() == 1 && read.entries.first().picid.isEmpty());
+        QString holder = OtherUnitCodes(read.entries, codes);
+        if (holder.isEmpty()) holder = claims.Claim(key, codes);
+        if (!holder.isEmpty()) {
+            refuse(UnitKeyTakenMessage(codes, key, holder));
+            continue;
+        }
+        if (req.removeOld) {
+            RemoveOldUnit(key);
+        } else {
+            for (const QString& w : std::as_const(read.warnings))
+                Notify(w, QString(), Notifier::Icon::Warning);
+            if (!read.error.isEmpty()) Notify(read.error, QString(), Notifier::Icon::Critical);
+            if (hasRecords) {
+                // Opened from its index file: no portal request for this unit.
+                for (const IndexEntry& e : std::as_const(read.entries))
+                    table.append(e);
+                continue;
+            }
         }
         QDir().mkpath(QStringLiteral("Skany/") + key);
         strip(0, QStringLiteral("Łączenie z serwerem.. (jednostka ") + unit.code + QLatin1Char(')'), false);
@@ -91,35 +124,38 @@ bool DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRe
             QStringLiteral("W jednostce ") + unit.code + QStringLiteral(" - brak skanów!");
         if (!unit.portalId.isEmpty()) {
             const QString first = Page(GetPortalPage(CurrentPortalUnitPath(unit.portalId, 1)));
+            if (RequestsStopped()) return DownloadResult::Stopped;
             const int pages = PortalPageCount(first, login.regexPagesNum);
             if (pages <= 0) {
                 Notify(QStringLiteral("Błąd pobierania skanów"), kTitle, Notifier::Icon::Critical);
-                return false;
+                return DownloadResult::Failed;
             }
             for (int p = 1; p <= pages; ++p) {
                 const QString page =
                     p == 1 ? first : Page(GetPortalPage(CurrentPortalUnitPath(unit.portalId, p)));
+                if (RequestsStopped()) return DownloadResult::Stopped;
                 const QStringList found = GetNewImgList(page, login.regexPictures);
                 if (found.isEmpty()) {
                     strip(0, noScans, false);
                     Notify(QStringLiteral("Błąd pobierania skanów"), kTitle, Notifier::Icon::Critical);
-                    return false;
+                    return DownloadResult::Failed;
                 }
                 for (const QString& picid : found)
                     rows.append({u, picid, ++runningCurrent});
                 strip(double(p) / pages, reading, true);
             }
         } else {
-            IndexEntry codes;
-            codes.arch = req.arch;
-            codes.zespol = req.zespol;
-            codes.seria = req.seria;
-            codes.jedn = unit.code;
+            IndexEntry unitCodes;
+            unitCodes.arch = req.arch;
+            unitCodes.zespol = req.zespol;
+            unitCodes.seria = req.seria;
+            unitCodes.jedn = unit.code;
             int running = 0;
             // The page number comes from the page itself; it must grow, or a pager that names
             // the page it is on would be read for ever.
             for (int page = 1;;) {
-                const QString html = PostOldPortalPage(OldPortalListPath(codes, page));
+                const QString html = PostOldPortalPage(OldPortalListPath(unitCodes, page));
+                if (RequestsStopped()) return DownloadResult::Stopped;
                 const QStringList ids = GetImgList(html, login.regexIDs);
                 if (ids.isEmpty()) {
                     strip(0, noScans, false);
@@ -135,7 +171,17 @@ bool DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRe
         }
     }
     strip(1, QStringLiteral("Pobrano informacje o jednostkach"), false);
-    if (rows.isEmpty()) return true;
+    if (rows.isEmpty()) {
+        if (!table.isEmpty()) return DownloadResult::Built;
+        // Nothing to open: what is open stays, and the user learns why nothing changed.
+        if (!told)
+            Notify(QStringLiteral(
+                       "Nie pobrano żadnej z wybranych jednostek: w Szukajwarchiwach nie ma ich skanów "
+                       "albo nie udało się odczytać ich stron (szczegóły w ") +
+                       QString::fromLatin1(kLogFileName) + QStringLiteral(")."),
+                   kTitle, Notifier::Icon::Warning);
+        return DownloadResult::Nothing;
+    }
     const bool wasEmpty = table.isEmpty();
     const int firstNew = wasEmpty ? 0 : table.size(); // the blank entry of an empty table is overwritten
     const QString now = LastModNow();
@@ -170,7 +216,7 @@ bool DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRe
     if (SaveIndexData(table, QStringLiteral("Dane")))
         for (int i = firstNew; i < table.size(); ++i)
             table[i].changed = false;
-    return true;
+    return DownloadResult::Built;
 }
 
 QString DownloadSummary(int downloaded, int failed) {

@@ -26,13 +26,23 @@ struct DownloadRequest {
 QString UnsafeUnitCodeMessage(const QString& arch, const QString& zespol, const QString& seria,
                               const QString& jedn);
 
-// Builds the entry table of the chosen units: each from its index file when that holds
-// records, else from the portal's pages (scan rows numbered as they are found), and saves the
-// new index files. `strip` shows progress (fraction, text, with percentage). False when the
-// whole step ended after the message "Błąd pobierania skanów" (a unit of the current portal
-// without pages or scans); the table then holds what was gathered before.
-bool DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRequest& request,
-                   const std::function<void(double, const QString&, bool)>& strip);
+// How the building of the entry table ended.
+enum class DownloadResult {
+    Built,   // the table holds the chosen units
+    Nothing, // no chosen unit gave an entry; the user was told
+    Failed,  // "Błąd pobierania skanów" was shown (a current-portal unit without pages or scans)
+    Stopped, // the requests were stopped (the window closed); nothing was said
+};
+
+// Builds the entry table of the chosen units into `table` (emptied first): each from its index
+// file when that holds records, else from the portal's pages (scan rows numbered as they are
+// found), and saves the new index files. `strip` shows progress (fraction, text, with
+// percentage). A unit whose file name is too long, or is taken by a unit with other codes (codes
+// that differ only in characters a file name cannot hold), is refused with a message before any
+// of its files is touched. Unless the result is Built, `table` is to be dropped: whatever was
+// open stays open.
+DownloadResult DownloadUnits(EntryTable& table, const LoginValues& login, const DownloadRequest& request,
+                             const std::function<void(double, const QString&, bool)>& strip);
 
 // The download loop: for every entry of the table copy, while `downloading` stays set, a scan
 // file that is missing in "Skany/" + unit_key is fetched from its portal and written. `status`

@@ -34,6 +34,41 @@ int g_waitUnitMs = kDefaultRetryWaitUnitMs;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// ---- Stopping ----
+
+RequestGroup* g_innermostGroup = nullptr;
+std::function<bool()> g_ending;
+
+bool ProgramEnding() {
+    return g_ending && g_ending();
+}
+
+bool Refused(const RequestGroup* group) {
+    return ProgramEnding() || (group && group->stopped());
+}
+
+// The exchanges waiting for their answer, so that a stop can abort them.
+struct InFlight {
+    QNetworkReply* reply;
+    const RequestGroup* group;
+    bool* stopped;
+};
+
+QList<InFlight>& Flights() {
+    static QList<InFlight> flights;
+    return flights;
+}
+
+// Aborting finishes the reply at once, and its finished signal ends the wait of its exchange.
+void AbortWhere(const std::function<bool(const InFlight&)>& which) {
+    const QList<InFlight> now = Flights();
+    for (const InFlight& f : now) {
+        if (!which(f) || f.reply->isFinished()) continue;
+        *f.stopped = true;
+        f.reply->abort();
+    }
+}
+
 // ---- The TLS configuration of the whole program ----
 
 struct TlsState {
@@ -84,6 +119,7 @@ struct ExchangeResult {
     bool finished = false;
     bool timedOut = false;
     bool tooLarge = false;
+    bool stopped = false; // aborted by a stop, or refused before it was sent
     bool gotStatus = false;
     int status = 0;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -119,6 +155,11 @@ ExchangeResult Exchange(const QString& host, int port, bool secure, const QStrin
     const QUrl url = BuildUrl(host, port, secure, path);
     if (host.trimmed().isEmpty() || !url.isValid() || port <= 0 || port > 65535) {
         r.addressOk = false;
+        return r;
+    }
+    const RequestGroup* group = g_innermostGroup;
+    if (Refused(group)) {
+        r.stopped = true;
         return r;
     }
     QNetworkRequest req(url);
@@ -186,15 +227,24 @@ ExchangeResult Exchange(const QString& host, int port, bool secure, const QStrin
     } else {
         poll.start(15);
     }
+    Flights().append({reply, group, &r.stopped});
     if (!reply->isFinished()) loop.exec();
+    // Once the application has been told to quit, every event loop returns at once and refuses
+    // to run again: the exchange ends here, aborted, rather than left running with nobody
+    // waiting for it.
+    if (!reply->isFinished()) {
+        r.stopped = true;
+        reply->abort();
+    }
+    Flights().removeIf([reply](const InFlight& f) { return f.reply == reply; });
     stall.stop();
     poll.stop();
 
     r.finished = true;
     if (reply->isOpen() && !r.tooLarge) r.body += reply->readAll();
     if (r.tooLarge)
-        LogWrite(QStringLiteral("  Odpowiedz przerwana: dluzsza niz ") + QString::number(kMaxAnswerBytes >> 20) +
-                 QStringLiteral(" MB"));
+        LogWrite(QStringLiteral("  Odpowiedz przerwana: dluzsza niz ") +
+                 QString::number(kMaxAnswerBytes >> 20) + QStringLiteral(" MB"));
     r.error = reply->error();
     const QVariant sc = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (sc.isValid()) {
@@ -215,6 +265,7 @@ ExchangeResult Exchange(const QString& host, int port, bool secure, const QStrin
 
 // The WinINet error number that matches a failed exchange.
 int ErrorCode(const ExchangeResult& r) {
+    if (r.stopped) return 12017;
     if (r.timedOut) return 12002;
     if (r.tooLarge) return 12152;
     switch (r.error) {
@@ -497,8 +548,14 @@ bool HttpRequest(const QString& label, const QString& host, int port, bool secur
         outBody.clear();
         outLength = 0;
         int finalStatus = 0;
+        bool stopped = false;
         for (int i = 1; i <= attempts; ++i) {
-            if (i > 1) WaitMs((i - 1) * g_waitUnitMs);
+            // After a stop (the program closing, a download stopped) nothing is tried again.
+            if (i > 1 && !RequestsStopped()) WaitMs((i - 1) * g_waitUnitMs);
+            if (RequestsStopped()) {
+                stopped = true;
+                break;
+            }
             LogWrite(label + QStringLiteral(" [") + QString::number(i) + QLatin1Char('/') +
                      QString::number(attempts) + QStringLiteral("] ") + method + QLatin1Char(' ') + url +
                      BodySizeNote(body));
@@ -532,7 +589,8 @@ bool HttpRequest(const QString& label, const QString& host, int port, bool secur
                      FlattenForLog(BytesToText(outBody, outLength, 600), 600));
             if (status == 404) break;
         }
-        LogWrite(QStringLiteral("  ") + label + QStringLiteral(": NIEPOWODZENIE - ") + url);
+        LogWrite(QStringLiteral("  ") + label +
+                 (stopped ? QStringLiteral(": PRZERWANE - ") : QStringLiteral(": NIEPOWODZENIE - ")) + url);
         g_lastStatus = finalStatus;
         return false;
     } catch (...) {
@@ -542,6 +600,34 @@ bool HttpRequest(const QString& label, const QString& host, int port, bool secur
         g_lastStatus = 0;
         return false;
     }
+}
+
+// ---- Stopping requests ----
+
+RequestGroup::RequestGroup() : outer_(g_innermostGroup) {
+    g_innermostGroup = this;
+}
+
+RequestGroup::~RequestGroup() {
+    // Groups end in the order opposite to their start, as the calls that hold them return.
+    if (g_innermostGroup == this) g_innermostGroup = outer_;
+}
+
+void RequestGroup::Stop() {
+    stopped_ = true;
+    AbortWhere([this](const InFlight& f) { return f.group == this; });
+}
+
+void SetProgramEnding(std::function<bool()> ending) {
+    g_ending = std::move(ending);
+}
+
+void AbortRequests() {
+    AbortWhere([](const InFlight&) { return true; });
+}
+
+bool RequestsStopped() {
+    return Refused(g_innermostGroup);
 }
 
 // ---- Module-wide values ----

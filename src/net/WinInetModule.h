@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QNetworkAccessManager;
 
@@ -112,6 +113,36 @@ void CloseNetwork();
 // Drops open connections, so that the next exchange makes a new one (and a new TLS
 // handshake); also done when the trusted CA file changes.
 void ResetConnections();
+
+// ---- Stopping requests ----
+
+// Requests started while a RequestGroup is the innermost one alive belong to it (groups nest as
+// the calls that make them do). Stop() aborts the group's exchange in flight; the group's
+// further requests then fail at once, without more attempts or waits. Other groups' requests
+// go on.
+class RequestGroup {
+public:
+    RequestGroup();
+    ~RequestGroup();
+    RequestGroup(const RequestGroup&) = delete;
+    RequestGroup& operator=(const RequestGroup&) = delete;
+
+    void Stop();
+    bool stopped() const { return stopped_; }
+
+private:
+    RequestGroup* outer_ = nullptr;
+    bool stopped_ = false;
+};
+
+// While `ending` gives true (the main window is closing), no request is made or tried again
+// and the waits between attempts end at once. An empty function never ends anything.
+void SetProgramEnding(std::function<bool()> ending);
+// Aborts every exchange in flight, of every group.
+void AbortRequests();
+// Whether a request made now would be refused: the innermost group was stopped, or the program
+// is ending. Long work that makes request after request asks this between them.
+bool RequestsStopped();
 
 // ---- Wrappers ----
 

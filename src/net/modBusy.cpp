@@ -1,5 +1,7 @@
 #include "net/modBusy.h"
 
+#include "net/WinInetModule.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -90,14 +92,17 @@ int BusyCurrentFrame() {
 void WaitMs(int ms) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) {
+    // A wait between requests ends when they are stopped (the program closing).
+    while (t.elapsed() < ms && !RequestsStopped()) {
         const qint64 left = ms - t.elapsed();
         // Sleeping in the event loop rather than the thread: a timer ends each 50 ms step, and
         // any event (input, network) is handled as soon as it arrives.
         if (left > 0) {
             QEventLoop loop;
             QTimer::singleShot(int(std::min<qint64>(50, left)), &loop, &QEventLoop::quit);
-            loop.exec();
+            // Once the application has been told to quit, an event loop no longer runs: going
+            // round again would only spin, making a loop and a timer each time.
+            if (loop.exec() < 0) return;
         }
         BusyTick();
     }

@@ -41,8 +41,9 @@ protected:
                           "1",
                           {{"12", "Księga chrztów", "1890", "kat_a", "555"},
                            {"14", "Księga zgonów", "1891", "kat_c", "556"}}};
-        ASSERT_TRUE(
-            DownloadUnits(win.indexState().table, win.loginValues(), r, [](double, const QString&, bool) {}));
+        ASSERT_EQ(
+            DownloadUnits(win.indexState().table, win.loginValues(), r, [](double, const QString&, bool) {}),
+            DownloadResult::Built);
     }
     void TearDown() override {
         SetRetryWaitUnitMs(kDefaultRetryWaitUnitMs);

@@ -8,6 +8,7 @@
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/modLocalUnit.h"
 #include "localunit/ui/frmSelectLocal.h"
+#include "model/IndexFile.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -170,4 +171,50 @@ TEST_F(SelectLocalTest, ADamagedFileIsOfferedForRestoreAndOtherwiseSkipped) {
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(mainEnabled);
     EXPECT_TRUE(state.table.isEmpty());
+}
+
+TEST_F(SelectLocalTest, AUnitWhoseFileNameIsTakenByOtherCodesIsNotOpened) {
+    auto item = [](const QString& id, bool isLocal) {
+        SavedUnitItem i;
+        i.id = id;
+        i.isLocal = isLocal;
+        return i;
+    };
+    auto Portal = [&](const QString& id) { return item(id, false); };
+    auto Local = [&](const QString& id) { return item(id, true); };
+    // Written by an older version: units a/b and a-b in one file.
+    EntryTable mixed;
+    mixed.append(MakeScanEntry("39", "1845", "1", "a/b", "555", "/obrazy/555/1/", 1, "ala"));
+    mixed.append(MakeScanEntry("39", "1845", "1", "a-b", "556", "/obrazy/556/1/", 2, "ala"));
+    ASSERT_TRUE(SaveIndexData(mixed));
+    // A unit from disk whose codes give the key of a portal unit with other codes.
+    EntryTable portal;
+    portal.append(MakeScanEntry("53", "1234", "-", "x/y", "", "700001", 1, "ala"));
+    ASSERT_TRUE(SaveIndexData(portal));
+    const QString local = SaveUnit(QStringLiteral("x-y"), QStringLiteral("53"), QStringLiteral("Poznań"));
+    ASSERT_EQ(local, "53_1234_-_x-y");
+    struct Case {
+        QList<SavedUnitItem> chosen;
+        int opened;
+        QString message;
+    } cases[] = {
+        {{{"39_1845_1_a-b", false}},
+         0,
+         "Jednostka 39 / 1845 / 1 / a/b ma tę samą nazwę pliku (39_1845_1_a-b.mero) co jednostka 39 / 1845 / "
+         "1 / "
+         "a-b."},
+        {{{local, false}, {local, true}},
+         1,
+         "Jednostka 53 / 1234 / - / x-y ma tę samą nazwę pliku (53_1234_-_x-y.mero) co jednostka 53 / 1234 / "
+         "- / "
+         "x/y."},
+    };
+    for (const Case& c : cases) {
+        notifier.calls.clear();
+        EXPECT_EQ(units.OpenSavedUnits(c.chosen), c.opened > 0);
+        EXPECT_EQ(state.table.isEmpty() ? 0 : state.table.size(), c.opened);
+        ASSERT_EQ(notifier.calls.size(), 1);
+        EXPECT_TRUE(notifier.calls[0].text.startsWith(c.message)) << notifier.calls[0].text.toStdString();
+    }
+    EXPECT_EQ(state.table.at(0).jedn, "x/y");
 }

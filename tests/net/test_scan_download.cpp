@@ -41,7 +41,7 @@ protected:
         return UnitRow{code, "Księga " + code, year, datatype, portalId};
     }
 
-    bool Download(const DownloadRequest& r) {
+    DownloadResult Download(const DownloadRequest& r) {
         strip_.clear();
         return DownloadUnits(table_, login_, r, [this](double f, const QString& text, bool withPercent) {
             strip_.append(QString("%1|%2|%3").arg(f, 0, 'f', 2).arg(text).arg(withPercent));
@@ -85,7 +85,7 @@ protected:
 TEST_F(ScanDownloadTest, CurrentPortalUnitsAreNumberedOnAcrossUnits) {
     DownloadRequest r{
         "39", "1845", "1", {Unit("12", "555", "1890", "kat_a"), Unit("14", "556", "1891", "kat_c")}};
-    ASSERT_TRUE(Download(r));
+    ASSERT_EQ(Download(r), DownloadResult::Built);
     EXPECT_EQ(Picnums(), (QList<int>{1, 2, 3, 4, 5}));
     const IndexEntry& first = table_.at(0);
     EXPECT_EQ(first.picid, "/obrazy/555/1/");
@@ -116,7 +116,7 @@ TEST_F(ScanDownloadTest, CurrentPortalUnitsAreNumberedOnAcrossUnits) {
 
     // Opened again: from the index files, without asking the portal.
     server_.Configure({{"statuses", "500,500,500,500,500,500"}});
-    ASSERT_TRUE(Download(r));
+    ASSERT_EQ(Download(r), DownloadResult::Built);
     EXPECT_EQ(Picnums(), (QList<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(table_.at(0).picid, "/obrazy/555/1/");
     server_.Configure({{"reset", "1"}});
@@ -124,14 +124,14 @@ TEST_F(ScanDownloadTest, CurrentPortalUnitsAreNumberedOnAcrossUnits) {
     // "Usuń wcześniej pobraną jednostkę": the index file and the scans go, the unit is read anew.
     r.removeOld = true;
     r.units = {Unit("12", "555")};
-    ASSERT_TRUE(Download(r));
+    ASSERT_EQ(Download(r), DownloadResult::Built);
     EXPECT_EQ(Picnums(), (QList<int>{1, 2, 3}));
     EXPECT_FALSE(QFile::exists("Skany/39_1845_1_12/scan0001.jpg"));
     EXPECT_TRUE(QFile::exists("Skany/39_1845_1_14/scan0005.jpg"));
 }
 
 TEST_F(ScanDownloadTest, OldPortalUnitsFollowThePagerAndStartAtOneEach) {
-    ASSERT_TRUE(Download({"72", "1214", "0", {Unit("101", ""), Unit("102", "")}}));
+    ASSERT_EQ(Download({"72", "1214", "0", {Unit("101", ""), Unit("102", "")}}), DownloadResult::Built);
     EXPECT_EQ(Picnums(), (QList<int>{1, 2, 3, 1, 2}));
     EXPECT_EQ(table_.at(2).picid, "700003");
     EXPECT_TRUE(table_.at(2).unit_szwa_id.isEmpty());
@@ -147,28 +147,29 @@ TEST_F(ScanDownloadTest, OldPortalUnitsFollowThePagerAndStartAtOneEach) {
 TEST_F(ScanDownloadTest, EntriesWhoseUnitFileCouldNotBeWrittenStayToBeStored) {
     // A folder where the unit's index file should go: the save fails and says so.
     ASSERT_TRUE(QDir().mkpath("Dane/39_1845_1_12.mero/x"));
-    ASSERT_TRUE(Download({"39", "1845", "1", {Unit("12", "555")}}));
+    ASSERT_EQ(Download({"39", "1845", "1", {Unit("12", "555")}}), DownloadResult::Built);
     ASSERT_EQ(table_.size(), 3);
     for (const IndexEntry& e : table_)
         EXPECT_TRUE(e.changed) << "not on disk: the next save must write it";
     ASSERT_EQ(notes_.calls.size(), 1);
-    EXPECT_TRUE(notes_.calls[0].text.startsWith("Nie udało się zapisać indeksu")) << notes_.calls[0].text.toStdString();
+    EXPECT_TRUE(notes_.calls[0].text.startsWith("Nie udało się zapisać indeksu"))
+        << notes_.calls[0].text.toStdString();
 }
 
 TEST_F(ScanDownloadTest, AUnitWithoutScansEndsTheStep) {
-    EXPECT_FALSE(Download({"39", "1845", "1", {Unit("20", "590")}}));
+    EXPECT_EQ(Download({"39", "1845", "1", {Unit("20", "590")}}), DownloadResult::Failed);
     ASSERT_EQ(notes_.calls.size(), 1);
     EXPECT_EQ(notes_.calls[0].text, "Błąd pobierania skanów");
     EXPECT_TRUE(strip_.contains("0.00|W jednostce 20 - brak skanów!|0"));
     // On the old portal such a unit is only skipped.
     notes_.calls.clear();
-    EXPECT_TRUE(Download({"72", "1214", "0", {Unit("999", ""), Unit("102", "")}}));
+    EXPECT_EQ(Download({"72", "1214", "0", {Unit("999", ""), Unit("102", "")}}), DownloadResult::Built);
     EXPECT_TRUE(notes_.calls.isEmpty());
     EXPECT_EQ(Picnums(), (QList<int>{1, 2}));
 }
 
 TEST_F(ScanDownloadTest, FailedScansAreCountedAndLogged) {
-    ASSERT_TRUE(Download({"39", "1845", "1", {Unit("30", "591")}}));
+    ASSERT_EQ(Download({"39", "1845", "1", {Unit("30", "591")}}), DownloadResult::Built);
     ASSERT_EQ(table_.size(), 4);
     EXPECT_EQ(Loop(), "1|Pobrano skany: 2 - nie pobrano: 2 (szczegóły w mero_http.log)");
     const QStringList log = test::LogLines();
@@ -181,7 +182,8 @@ TEST_F(ScanDownloadTest, FailedScansAreCountedAndLogged) {
 
 TEST_F(ScanDownloadTest, HostileUnitCodesAreRefused) {
     const QStringList before = QDir(folder_.path() + "/..").entryList();
-    ASSERT_TRUE(Download({"39", "1845", "1", {Unit("..", "555"), Unit("C:\\x", "555"), Unit("14", "556")}}));
+    ASSERT_EQ(Download({"39", "1845", "1", {Unit("..", "555"), Unit("C:\\x", "555"), Unit("14", "556")}}),
+              DownloadResult::Built);
     ASSERT_EQ(notes_.calls.size(), 2);
     EXPECT_TRUE(notes_.calls[0].text.startsWith("Serwer podał sygnaturę, która nie może być nazwą pliku"));
     EXPECT_EQ(Picnums(), (QList<int>{1, 2}));
@@ -204,6 +206,83 @@ TEST_F(ScanDownloadTest, HostileUnitCodesAreRefused) {
     EXPECT_EQ(Loop(), "1|Gotowe - nie pobrano: 1 (szczegóły w mero_http.log)");
     EXPECT_FALSE(QFile::exists("escape.jpg"));
     EXPECT_FALSE(QFile::exists("../escape.jpg"));
+}
+
+TEST_F(ScanDownloadTest, AFileNameTakenByOtherCodesOrTooLongIsRefused) {
+    // "a/b" and "a-b" both name the file 39_1845_1_a-b.mero and the folder Skany/39_1845_1_a-b.
+    const QString taken = "Jednostka 39 / 1845 / 1 / a-b ma tę samą nazwę pliku (39_1845_1_a-b.mero) co "
+                          "jednostka 39 / 1845 / 1 / a/b.";
+    auto units = [this] {
+        QStringList out;
+        for (const IndexEntry& e : table_)
+            out << e.jedn + "#" + e.unit_szwa_id;
+        out.removeDuplicates();
+        return out;
+    };
+    struct Case {
+        const char* name;
+        QList<UnitRow> units;
+        bool removeOld;
+        DownloadResult result;
+        QStringList opened; // jedn#unit_szwa_id of the entries
+        bool told;
+    } cases[] = {
+        {"both in one download",
+         {Unit("a/b", "555"), Unit("a-b", "556")},
+         false,
+         DownloadResult::Built,
+         {"a/b#555"},
+         true},
+        {"the other one later", {Unit("a-b", "556")}, false, DownloadResult::Nothing, {"#"}, true},
+        {"the other one later, old unit to be removed",
+         {Unit("a-b", "556")},
+         true,
+         DownloadResult::Nothing,
+         {"#"},
+         true},
+        {"the unit itself again", {Unit("a/b", "555")}, false, DownloadResult::Built, {"a/b#555"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notes_.calls.clear();
+        const QByteArray file = test::ReadAll("Dane/39_1845_1_a-b.mero");
+        DownloadRequest r{"39", "1845", "1", c.units};
+        r.removeOld = c.removeOld;
+        EXPECT_EQ(Download(r), c.result);
+        EXPECT_EQ(units(), c.opened);
+        ASSERT_EQ(notes_.calls.size(), c.told ? 1 : 0);
+        if (c.told) {
+            EXPECT_TRUE(notes_.calls[0].text.startsWith(taken)) << notes_.calls[0].text.toStdString();
+        }
+        if (!file.isEmpty()) {
+            EXPECT_EQ(test::ReadAll("Dane/39_1845_1_a-b.mero"), file) << "never touched";
+        }
+    }
+    const QList<IndexEntry> read = Readfile("Dane/39_1845_1_a-b.mero");
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read[2].jedn, "a/b");
+    EXPECT_EQ(read[2].unit_szwa_id, "555");
+
+    // A code that makes the unit's file name too long is refused before the portal is asked.
+    notes_.calls.clear();
+    const QString lastBefore = server_.LastRequest();
+    const QString longCode(240, QLatin1Char('x'));
+    EXPECT_EQ(Download({"39", "1845", "1", {Unit(longCode, "555")}}), DownloadResult::Nothing);
+    ASSERT_EQ(notes_.calls.size(), 1);
+    EXPECT_EQ(notes_.calls[0].text, "Sygnatura jednostki 39 / 1845 / 1 / " + longCode +
+                                        " jest za długa na nazwę pliku. Ta jednostka nie zostanie pobrana.");
+    EXPECT_EQ(server_.LastRequest(), lastBefore);
+    EXPECT_FALSE(QDir("Skany/39_1845_1_" + longCode).exists());
+}
+
+TEST_F(ScanDownloadTest, OldPortalUnitsWithoutScansAloneGiveNothingAndSaySo) {
+    EXPECT_EQ(Download({"72", "1214", "0", {Unit("999", "")}}), DownloadResult::Nothing);
+    ASSERT_EQ(notes_.calls.size(), 1);
+    EXPECT_EQ(
+        notes_.calls[0].text,
+        "Nie pobrano żadnej z wybranych jednostek: w Szukajwarchiwach nie ma ich skanów albo nie udało się "
+        "odczytać ich stron (szczegóły w mero_http.log).");
+    EXPECT_TRUE(table_.isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PortalRoutes.h"
+#include "DemoShared.h"
 
 #include <httplib.h>
 
@@ -9,8 +10,8 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <tuple>
 #include <thread>
+#include <tuple>
 
 namespace demo {
 
@@ -158,10 +159,17 @@ void OldScan(const httplib::Request& req, httplib::Response& res) {
 } // namespace
 
 void RegisterPortalRoutes(httplib::Server& server) {
-    server.Get(R"(/jednostka/-/jednostka/([0-9A-Za-z_-]+))", UnitPage);
-    server.Get(R"(/obrazy/([0-9A-Za-z_-]+)/([0-9]+)/max)", CurrentScan);
-    server.Post(R"(/([^/]+/[^/]+/0/[^/]+/[^/]+)/str/1/([0-9]+)/100)", OldListPage);
-    server.Get(R"(/([^/]+/[^/]+/0/[^/]+/[^/]+)/skan/img/([0-9]+))", OldScan);
+    // The misbehaviour switches apply to the portal too (a stalled or failing page or scan).
+    using Handler = void (*)(const httplib::Request&, httplib::Response&);
+    auto misbehaving = [](Handler handler) {
+        return [handler](const httplib::Request& req, httplib::Response& res) {
+            if (!Misbehave(req, res)) handler(req, res);
+        };
+    };
+    server.Get(R"(/jednostka/-/jednostka/([0-9A-Za-z_-]+))", misbehaving(UnitPage));
+    server.Get(R"(/obrazy/([0-9A-Za-z_-]+)/([0-9]+)/max)", misbehaving(CurrentScan));
+    server.Post(R"(/([^/]+/[^/]+/0/[^/]+/[^/]+)/str/1/([0-9]+)/100)", misbehaving(OldListPage));
+    server.Get(R"(/([^/]+/[^/]+/0/[^/]+/[^/]+)/skan/img/([0-9]+))", misbehaving(OldScan));
 }
 
 } // namespace demo

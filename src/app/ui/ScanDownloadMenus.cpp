@@ -4,9 +4,12 @@
 #include "net/PortalPages.h"
 #include "net/ScanDownload.h"
 #include "net/ServerConfig.h"
+#include "net/WinInetModule.h"
 #include "net/ui/frmSelect.h"
 #include "viewer/ui/MainStatusBar.h"
 #include "viewer/ui/Viewer.h"
+
+#include <QPointer>
 
 namespace mero {
 
@@ -40,7 +43,13 @@ void AttachScanDownload(frmMain& window) {
     window.Route(QStringLiteral("mnuPobWznow"), [&window] {
         if (!window.downloading) window.LoadPics(false);
     });
-    window.hooks.stopDownload = [&window] { window.downloading = false; };
+    // From the moment the window starts to close no request is made or tried again, and the
+    // one on its way is aborted: every wait for an answer then returns, and the program can end.
+    SetProgramEnding([w = QPointer<frmMain>(&window)] { return w && w->isClosing(); });
+    window.hooks.stopDownload = [&window] {
+        window.downloading = false;
+        AbortRequests();
+    };
     viewer->hooks.scanWebAddress = [](const IndexEntry& e) { return ScanWebAddress(e); };
     viewer->hooks.portalHost = [] {
         // The host, with its port when it is not the usual one.

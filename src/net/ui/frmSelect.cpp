@@ -142,8 +142,16 @@ void frmSelect::showEvent(QShowEvent* event) {
 }
 
 void frmSelect::closeEvent(QCloseEvent* event) {
-    // Refused while the server is being asked: the answer still has to land somewhere.
-    if (IsBusy()) {
+    if (download_) {
+        // "Pobierz" is still reading the portal: closing stops it. The window goes now; the main
+        // window comes back once the step has ended, with what was open before.
+        download_->Stop();
+        QWidget::closeEvent(event);
+        return;
+    }
+    // Refused while the server is being asked: the answer still has to land somewhere. When
+    // the program is closing, the request has been stopped and the window goes.
+    if (IsBusy() && !RequestsStopped()) {
         event->ignore();
         return;
     }
@@ -313,22 +321,34 @@ void frmSelect::cmdAdd_Click() {
     req.removeOld = chkRem->isChecked();
     for (int i = 0; i < lstJedn->count(); ++i)
         if (lstJedn->item(i)->isSelected() && i < units_.size()) req.units.append(units_.at(i));
-    const bool ok =
-        DownloadUnits(state_.table, login_, req, [this](double fraction, const QString& text, bool pct) {
+    // Built aside: until the new units are there, the open unit stays whole in the table, the
+    // scan list and the form.
+    EntryTable built;
+    DownloadResult result = DownloadResult::Stopped;
+    {
+        RequestGroup group;
+        download_ = &group;
+        result = DownloadUnits(built, login_, req, [this](double fraction, const QString& text, bool pct) {
             picStatus->DrawProgressStrip(fraction, text, pct);
             QApplication::processEvents();
         });
+        download_ = nullptr;
+        // Stopped after its last request, or while the program closes (units read from their
+        // index files need no request): nothing is opened either.
+        if (group.stopped() || RequestsStopped()) result = DownloadResult::Stopped;
+    }
     picAnim->hide();
-    if (!ok) {
-        // The message was shown; the lists come back so that another unit can be chosen.
-        SetListsEnabled(true);
-        lstJedn_Click();
+    SetListsEnabled(true);
+    lstJedn_Click();
+    if (result != DownloadResult::Built) {
+        // A message was shown (or the window was closed, which stopped the step): another unit
+        // can be chosen, and the main window keeps what it had open.
+        if (isHidden()) LeaveToMainWindow();
         return;
     }
     hide();
-    SetListsEnabled(true);
-    lstJedn_Click();
     chkRem->setChecked(false);
+    state_.table = std::move(built);
     LeaveToMainWindow();
     if (openTable_) openTable_();
 }

@@ -17,6 +17,7 @@ class QPushButton;
 namespace mero {
 
 class ProgressStripBox;
+class RequestGroup;
 struct IndexState;
 struct LoginValues;
 struct UserSettings;
@@ -88,6 +89,7 @@ private:
     QList<CodePair> series_;
     QList<UnitRow> units_;
     int selected_ = -1;
+    RequestGroup* download_ = nullptr; // the requests of a running "Pobierz"
     bool refilling_ = false;
     bool activated_ = false;
 };
