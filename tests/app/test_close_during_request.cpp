@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 #include "TypingDriver.h"
 #include "app/ui/MeroWindows.h"
+#include "app/ui/SessionEnd.h"
 #include "form/ui/DataForm.h"
 #include "model/IndexFile.h"
 #include "net/Login.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -53,14 +55,17 @@ qint64 PeakKiB(qint64 pid) {
 TEST(CloseChild, DISABLED_Run) {
     const QString scenario = qEnvironmentVariable(kScenarioVar);
     ASSERT_TRUE(QDir::setCurrent(qEnvironmentVariable(kFolderVar)));
-    const bool duringPobierz = scenario == QLatin1String("pobierz");
+    // "sygnal": the system ends the program (SIGTERM from the test) while "Pobierz" waits.
+    const bool bySignal = scenario == QLatin1String("sygnal");
+    const bool duringPobierz = scenario == QLatin1String("pobierz") || bySignal;
     {
         MeroWindows windows;
         frmMain& w = windows.main();
         w.Load();
+        SessionEnd sessionEnd(w);
         w.show();
         ASSERT_TRUE(RunLogin(w.loginValues(), w.userSettings(), "demo", "demo", false));
-        QTimer::singleShot(0, &w, [&w, duringPobierz] {
+        QTimer::singleShot(0, &w, [&w, duringPobierz, bySignal] {
             w.action(QStringLiteral("mnuSkanyI"))->trigger();
             auto* s = w.findChild<frmSelect*>(QStringLiteral("frmSelect"));
             ASSERT_NE(s, nullptr);
@@ -70,7 +75,8 @@ TEST(CloseChild, DISABLED_Run) {
             ChooseInList(s->cmbSeria, 0);
             QTest::mouseClick(s->lstJedn->viewport(), Qt::LeftButton, {},
                               s->lstJedn->visualItemRect(s->lstJedn->item(0)).center());
-            // Once the stalled request has been sent, the window is closed.
+            // Once the stalled request has been sent, the window is closed (unless the test ends
+            // the program by a signal).
             auto* watch = new QTimer(&w);
             QObject::connect(watch, &QTimer::timeout, &w, [&w, s, watch, duringPobierz] {
                 const QByteArray log = ReadAll(QStringLiteral("mero_http.log"));
@@ -85,7 +91,7 @@ TEST(CloseChild, DISABLED_Run) {
                 if (duringPobierz) s->close();
                 w.close();
             });
-            watch->start(50);
+            if (!bySignal) watch->start(50);
             QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
         });
         QApplication::exec();
@@ -100,6 +106,7 @@ struct CloseCase {
     const char* name;
     const char* stalled; // the path prefix the portal never answers
     const char* attemptLine;
+    bool signal; // ended by SIGTERM instead of closing the window
 };
 
 class CloseDuringRequest : public ::testing::TestWithParam<CloseCase> {};
@@ -121,6 +128,17 @@ TEST_P(CloseDuringRequest, TheProgramEndsWithoutRetryingAndKeepsTheTypedEntry) {
     ASSERT_TRUE(program.waitForStarted(10000));
     const qint64 pid = program.processId();
     qint64 peak = 0;
+    if (GetParam().signal) {
+        // The system's end request comes once the stalled request is on its way.
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!ReadAll(folder.filePath(QStringLiteral("mero_http.log")))
+                    .contains(GetParam().attemptLine + QByteArray(" [1/6]")) &&
+               program.state() == QProcess::Running && waiting.elapsed() < 60000)
+            program.waitForFinished(20);
+        WriteAll(folder.filePath(kClosedAtFile), QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+        ::kill(pid_t(pid), SIGTERM);
+    }
     // A program that has not ended a minute after it was started has hung.
     QElapsedTimer alive;
     alive.start();
@@ -158,6 +176,7 @@ TEST_P(CloseDuringRequest, TheProgramEndsWithoutRetryingAndKeepsTheTypedEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stalled, CloseDuringRequest,
-                         ::testing::Values(CloseCase{"Download", "obrazy/", "Skan"},
-                                           CloseCase{"Pobierz", "jednostka/", "Strona"}),
+                         ::testing::Values(CloseCase{"Download", "obrazy/", "Skan", false},
+                                           CloseCase{"Pobierz", "jednostka/", "Strona", false},
+                                           CloseCase{"Sygnal", "jednostka/", "Strona", true}),
                          [](const auto& info) { return std::string(info.param.name); });
