@@ -3,6 +3,7 @@
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "net/AsciiSearch.h"
+#include "net/TransportError.h"
 #include "net/modBusy.h"
 #include "platform/CodePage.h"
 
@@ -30,6 +31,7 @@ namespace {
 bool g_strict = false;
 bool g_lastResult = false;
 int g_lastStatus = 0;
+int g_lastTransportError = 0;
 int g_waitUnitMs = kDefaultRetryWaitUnitMs;
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -268,7 +270,13 @@ int ErrorCode(const ExchangeResult& r) {
     if (r.stopped) return 12017;
     if (r.timedOut) return 12002;
     if (r.tooLarge) return 12152;
-    switch (r.error) {
+    return TransportErrorCode(int(r.error));
+}
+
+} // namespace
+
+int TransportErrorCode(int networkError) {
+    switch (QNetworkReply::NetworkError(networkError)) {
     case QNetworkReply::TimeoutError:
         return 12002;
     case QNetworkReply::HostNotFoundError:
@@ -296,6 +304,12 @@ int ErrorCode(const ExchangeResult& r) {
         return 12004;
     }
 }
+
+bool IsUnreachableError(int code) {
+    return code == 12002 || code == 12007 || code == 12029 || code == 12030 || code == 12031;
+}
+
+namespace {
 
 QString ErrorDescription(int code) {
     switch (code) {
@@ -373,6 +387,7 @@ bool ReportMissingServer(const QString& label, ServerRole role, const QString& p
         Notify(MissingServerMessage(role), QStringLiteral("Serwery"), Notifier::Icon::Warning);
     }
     g_lastStatus = 0;
+    g_lastTransportError = 0;
     return false;
 }
 
@@ -500,6 +515,7 @@ bool WinInetSend(const QString& host, int port, bool secure, const QString& meth
         const QString step =
             r.gotStatus ? QStringLiteral("InternetReadFile") : QStringLiteral("HttpSendRequest");
         error = step + QStringLiteral(": ") + WinInetErrorText(ErrorCode(r));
+        g_lastTransportError = ErrorCode(r);
         return false;
     }
     return true;
@@ -521,12 +537,14 @@ bool WinHttpSend(const QString& host, int port, bool secure, const QString& meth
     }
     if (r.timedOut) {
         error = QStringLiteral("WinHTTP: przekroczony czas oczekiwania");
+        g_lastTransportError = 12002;
         return false;
     }
     if (!r.gotStatus || !IsAnswerError(r.error, r.status)) {
         const int code = ErrorCode(r);
         error = QStringLiteral("WinHTTP: ") + ErrorDescription(code) + QStringLiteral(" (0x") +
                 QString::number(0x80070000u | unsigned(code), 16).toUpper() + QLatin1Char(')');
+        g_lastTransportError = code;
         return false;
     }
     status = r.status;
@@ -561,6 +579,7 @@ bool HttpRequest(const QString& label, const QString& host, int port, bool secur
                      BodySizeNote(body));
             QElapsedTimer t;
             t.start();
+            g_lastTransportError = 0;
             int status = 0;
             QString rh;
             QString error;
@@ -598,6 +617,7 @@ bool HttpRequest(const QString& label, const QString& host, int port, bool secur
         LogWrite(QStringLiteral("  ") + label + QStringLiteral(": błąd ") + QString::number(e.number) +
                  QStringLiteral(" (") + e.description + QStringLiteral(") - ") + url);
         g_lastStatus = 0;
+        g_lastTransportError = 0;
         return false;
     }
 }
@@ -640,6 +660,10 @@ bool LastRequestResult() {
 }
 int LastHttpStatus() {
     return g_lastStatus;
+}
+
+int LastTransportError() {
+    return g_lastTransportError;
 }
 
 void SetLastHttpStatus(int status) {

@@ -1,6 +1,7 @@
 #include "app/ui/MeroWindows.h"
 
 #include "ai/ui/SettingsCommands.h"
+#include "app/ui/ExportQueueCommand.h"
 #include "app/ui/JournalOffer.h"
 #include "app/ui/ScanDownloadMenus.h"
 #include "app/ui/ServerMenus.h"
@@ -17,6 +18,8 @@ MeroWindows::MeroWindows() : unitsFromDisk_(window_.indexState()) {
     AttachScanDownload(window_);
     // "Z serwera..." opens the catalogue, "Eksport indeksów..." the export window.
     ConnectServerMenus(window_, ServerWindows(window_));
+    // Indexes that could not reach the server wait in a queue and are sent when it answers.
+    AttachExportQueue(window_);
     ConnectUpdateMenu(window_);
     // "Słownik autouzupełniania..." opens the dictionary editor.
     AttachDictEditor(window_);

@@ -1,5 +1,6 @@
 #include "app/ui/ServerWindows.h"
 
+#include "app/ui/ExportQueueCommand.h"
 #include "app/ui/ScanDownloadMenus.h"
 #include "app/ui/frmMain.h"
 #include "net/ui/frmExport.h"
@@ -11,6 +12,7 @@ ServerWindowOpener ServerWindows(frmMain& window) {
         switch (target) {
         case LoginTarget::Export: {
             frmExport dialog(window.loginValues(), &window);
+            dialog.SetQueue(ExportQueueOf(window));
             dialog.exec();
             break;
         }

@@ -3,9 +3,12 @@
 #include "model/Notifier.h"
 #include "model/WaitCursor.h"
 #include "model/modLog.h"
+#include "net/ExportQueueRunner.h"
 #include "net/ExportUpload.h"
 #include "net/Login.h"
+#include "net/TransportError.h"
 #include "net/modExport.h"
+#include "net/ui/ExportQueueUi.h"
 #include "net/ui/ProgressStrip.h"
 
 #include <QApplication>
@@ -45,6 +48,10 @@ frmExport::frmExport(const LoginValues& login, QWidget* owner)
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdAdd->setDefault(true);
     cmdAdd->setAutoDefault(true);
+    cmdDontSend = new QPushButton(QStringLiteral("Nie wysyłaj"), this);
+    cmdDontSend->setObjectName(QStringLiteral("cmdDontSend"));
+    cmdDontSend->setAutoDefault(false);
+    cmdDontSend->hide();
     picStatus = new ProgressStrip(this);
     picStatus->setObjectName(QStringLiteral("picStatus"));
 
@@ -55,6 +62,7 @@ frmExport::frmExport(const LoginValues& login, QWidget* owner)
     box->addWidget(lblDetails);
     box->addWidget(txtFileInfo, 5);
     box->addWidget(cmdAdd);
+    box->addWidget(cmdDontSend);
     box->addWidget(picStatus);
     resize(660, 720);
 
@@ -66,8 +74,31 @@ frmExport::frmExport(const LoginValues& login, QWidget* owner)
     });
     connect(cmdAdd, &QPushButton::clicked, this,
             [this] { Guarded(QStringLiteral("frmExport.cmdAdd_Click"), [this] { cmdAdd_Click(); }); });
+    connect(cmdDontSend, &QPushButton::clicked, this, [this] {
+        Guarded(QStringLiteral("frmExport.cmdDontSend_Click"), [this] { cmdDontSend_Click(); });
+    });
 
     Guarded(QStringLiteral("frmExport.Form_Load"), [this] { Form_Load(); });
+}
+
+void frmExport::SetQueue(ExportQueueRunner* queue) {
+    queue_ = queue;
+    if (queue_)
+        connect(queue_, &ExportQueueRunner::changed, this,
+                [this] { Guarded(QStringLiteral("frmExport.QueueChanged"), [this] { QueueChanged(); }); });
+    QueueChanged();
+}
+
+void frmExport::QueueChanged() {
+    if (sending_ || keys_.isEmpty()) return;
+    ComputeStatuses();
+    FillList();
+}
+
+void frmExport::cmdDontSend_Click() {
+    const QString key = SelectedKey();
+    if (key.isEmpty() || !queue_ || sending_) return;
+    queue_->Remove(key, QStringLiteral("Nie wysylaj"));
 }
 
 void frmExport::reject() {
@@ -110,6 +141,7 @@ void frmExport::Form_Load() {
 void frmExport::ComputeStatuses() {
     WaitCursor wait;
     items_ = ExportItems(keys_);
+    ShowQueuedStatuses(items_, queue_);
 }
 
 void frmExport::FillList() {
@@ -146,20 +178,33 @@ void frmExport::ShowDetails() {
     cmdAdd->setEnabled(analysis.blocking <= 0 && !sending_);
     cmdAdd->setText(SendButtonCaption(analysis.blocking));
     DrawProgressStrip(picStatus, 0, item.key, false);
+    const bool queued = queue_ && queue_->Find(item.key);
+    cmdDontSend->setVisible(queued);
+    cmdDontSend->setEnabled(queued && !sending_ && queue_->TryingKey() != item.key);
 }
 
 void frmExport::cmdAdd_Click() {
     const QString key = SelectedKey();
     if (key.isEmpty() || sending_) return;
+    // The queue's own try of this index runs: a second upload of the same bytes would cross it.
+    if (queue_ && queue_->TryingKey() == key) {
+        Notify(QStringLiteral("Indeks ") + key + QStringLiteral(" jest właśnie wysyłany z kolejki."),
+               QStringLiteral("Eksport"), Notifier::Icon::Information);
+        return;
+    }
     ExportSendResult r;
+    int transportError = 0;
     {
         WaitCursor wait;
         sending_ = true;
         // The request lets events run: nothing here may change the choice meanwhile.
         cmdAdd->setEnabled(false);
+        cmdDontSend->setEnabled(false);
         lstIndeksy->setEnabled(false);
         txtSearch->setEnabled(false);
+        if (queue_) queue_->SetHeld(true);
         const auto restore = [this] {
+            if (queue_) queue_->SetHeld(false);
             sending_ = false;
             lstIndeksy->setEnabled(true);
             txtSearch->setEnabled(true);
@@ -169,12 +214,15 @@ void frmExport::cmdAdd_Click() {
                 DrawProgressStrip(picStatus, 0.5, QStringLiteral("Wysyłanie ") + key + QStringLiteral("..."),
                                   false);
             });
+            transportError = LastTransportError();
         } catch (...) {
             restore();
             ShowDetails();
             throw;
         }
         restore();
+        // Sent by hand: the queue has nothing more to do for it.
+        if (queue_ && ExportAccepted(r)) queue_->Remove(key, QStringLiteral("wyslany recznie"));
         // Read everything anew; the list keeps the sent index selected and shows it again.
         ComputeStatuses();
         FillList();
@@ -183,6 +231,8 @@ void frmExport::cmdAdd_Click() {
         DrawProgressStrip(picStatus, 1, r.answer.message, false);
         Notify(ExportResultMessage(r), QStringLiteral("Eksport"),
                ExportRecordedAsAccepted(r) ? Notifier::Icon::Information : Notifier::Icon::Warning);
+    } else if (queue_ && FailedToReachServer(r, transportError)) {
+        OfferToQueue(r, *queue_);
     } else {
         Notify(ExportResultMessage(r), QStringLiteral("Eksport"), Notifier::Icon::Warning);
     }

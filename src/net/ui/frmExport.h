@@ -14,6 +14,7 @@ class QPushButton;
 namespace mero {
 
 struct LoginValues;
+class ExportQueueRunner;
 class ProgressStrip;
 
 // "Export indeksów do serwera": every index file of "Dane" with its export status, the details
@@ -30,7 +31,13 @@ public:
     QLabel* lblDetails = nullptr;
     QPlainTextEdit* txtFileInfo = nullptr;
     QPushButton* cmdAdd = nullptr;
+    // "Nie wysyłaj": shown for an index waiting in the queue, takes it out.
+    QPushButton* cmdDontSend = nullptr;
     ProgressStrip* picStatus = nullptr;
+
+    // The queue of indexes waiting for the server: uploads that cannot reach the server offer
+    // it, queued indexes show so in the list, and the list follows its changes.
+    void SetQueue(ExportQueueRunner* queue);
 
     // The key of the selected item, empty when none.
     QString SelectedKey() const;
@@ -47,9 +54,12 @@ private:
     void FillList();
     void ShowDetails();
     void cmdAdd_Click();
+    void cmdDontSend_Click();
+    void QueueChanged();
     void SetDetails(const QString& text);
 
     const LoginValues& login_;
+    ExportQueueRunner* queue_ = nullptr;
     QStringList keys_;
     QList<ExportListItem> items_;
     QList<ExportListItem> shown_;
