@@ -21,6 +21,16 @@ void QueueLog(const QString& text) {
     LogWrite(kLogPrefix + text);
 }
 
+// A step in the background: an unexpected error is logged, never put in front of the user.
+template <typename F> void Background(const QString& where, F&& body) {
+    try {
+        body();
+    } catch (...) {
+        const MeroError e = CurrentError();
+        LogWrite(QStringLiteral("BLAD: ") + ErrorReportMessage(where, e.number, e.description, 0));
+    }
+}
+
 // The MD5 of the last upload the server confirmed; empty when there is none.
 QString LastConfirmedMd5(const QString& key) {
     const QList<ExportRecord> records = ReadExportLog(key);
@@ -61,8 +71,8 @@ void ExportQueueRunner::Start() {
     started_ = true;
     if (!entries_.isEmpty())
         QueueLog(QString::number(entries_.size()) + QStringLiteral(" indeks(y) czeka na wyslanie"));
-    clock_.StartTicks(kTickMs,
-                      [this] { Guarded(QStringLiteral("modExport.ExportQueueTick"), [this] { Tick(); }); });
+    clock_.StartTicks(
+        kTickMs, [this] { Background(QStringLiteral("modExport.ExportQueueTick"), [this] { Tick(); }); });
 }
 
 void ExportQueueRunner::Stop() {
@@ -160,8 +170,8 @@ void ExportQueueRunner::StartLogin(const QString& user, const QString& pass) {
     const QByteArray body = RequestBody(LoginRequestBody(user, pass)).wireBytes();
     if (!post_.Send(QStringLiteral("Logowanie"), QStringLiteral("mero/login.php"), FormHeaders(), body, 40000,
                     [this, user, pass] {
-                        Guarded(QStringLiteral("modExport.ExportQueueLogin"),
-                                [this, user, pass] { LoginDone(user, pass); });
+                        Background(QStringLiteral("modExport.ExportQueueLogin"),
+                                   [this, user, pass] { LoginDone(user, pass); });
                     }))
         Failed();
 }
@@ -226,8 +236,8 @@ void ExportQueueRunner::TryNext() {
                         QStringLiteral("Content-Type: multipart/form-data; boundary=") + boundary +
                             QStringLiteral("\r\n"),
                         body, 60000, [this, key, size, md5, changedSince] {
-                            Guarded(QStringLiteral("modExport.ExportQueueUpload"),
-                                    [&] { UploadDone(key, size, md5, changedSince); });
+                            Background(QStringLiteral("modExport.ExportQueueUpload"),
+                                       [&] { UploadDone(key, size, md5, changedSince); });
                         })) {
             tryingKey_.clear();
             Failed();
@@ -240,9 +250,10 @@ void ExportQueueRunner::UploadDone(const QString& key, qint64 size, const QStrin
     tryingKey_.clear();
     const QString text = post_.Accepted() ? BytesToText(post_.Body()) : QString();
     const UploadAnswer a = ReadUploadAnswer(text, md5, post_.Status());
-    if (!AppendExportLog(key, a.code, a.message, size, md5, a.confirmed))
+    QString recordError;
+    if (!AppendExportLog(key, a.code, a.message, size, md5, a.confirmed, &recordError))
         LogWrite(QStringLiteral("Eksport ") + key + QStringLiteral(": nie można zapisać pliku ") +
-                 ExportLogPath(key));
+                 ExportLogPath(key) + QStringLiteral(" (") + recordError + QStringLiteral(")"));
     LogWrite(QStringLiteral("Eksport ") + key + QStringLiteral(": odpowiedz ") + a.code +
              (a.confirmed ? QStringLiteral(", suma MD5 potwierdzona")
                           : QStringLiteral(", suma MD5 niepotwierdzona")));
