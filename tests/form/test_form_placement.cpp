@@ -477,6 +477,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"mnuViewDock_2", false}, TypingCase{"mnuViewDock_3", false},
                       TypingCase{"mnuViewDock_4", false}, TypingCase{"mnuViewDock_4", true}));
 
+TEST_F(FormPlacement, EveryChangeOfPlacementGivesTheKeyboardBackToTheBox) {
+    Start();
+    OpenOnePerSet();
+    ShowSet(GroupB);
+    auto* surname = Find<QLineEdit>("txtDataB_1");
+    ASSERT_NE(surname, nullptr);
+    TypeInto(surname, QStringLiteral("No"));
+    // Each change is followed at once by a key, which goes where the keyboard is: to the
+    // window that has it, and there to its focused control.
+    QString expected = surname->text();
+    const char keys[] = "wakiewicz";
+    int k = 0;
+    for (const char* item : {"mnuViewDock_4", "mnuViewDock_0", "mnuViewDock_2", "mnuViewDock_4",
+                             "mnuViewVert", "mnuViewSize_2", "mnuViewDock_1", "mnuViewSize_0"}) {
+        Choose(item);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == surname; }, 2000)) << item;
+        QWindow* keyboard = QGuiApplication::focusWindow();
+        ASSERT_NE(keyboard, nullptr) << item;
+        QTest::keyClick(keyboard, keys[k]);
+        expected += QLatin1Char(keys[k++]);
+        EXPECT_EQ(surname->text(), expected) << item;
+    }
+    // The close box of the separate window docks the form back, the keyboard with it.
+    Choose("mnuViewDock_4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == surname; }, 2000));
+    FloatingWindow()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !win->dataFormFloating(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == surname; }, 2000));
+    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+    QTest::keyClick(QGuiApplication::focusWindow(), 'z');
+    EXPECT_EQ(surname->text(), expected + QLatin1Char('z'));
+}
+
 TEST_F(FormPlacement, TheSeparateWindowGivesTheFocusBackToItsLastControl) {
     Start();
     OpenOnePerSet();

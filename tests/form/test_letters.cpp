@@ -52,8 +52,6 @@ protected:
     }
     // The user moves to the palette and clicks a letter there.
     void ClickLetter(frmLetters* palette, const QString& button) {
-        palette->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
         auto* b = palette->findChild<QPushButton*>(button);
         ASSERT_NE(b, nullptr) << button.toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
@@ -125,6 +123,18 @@ TEST_F(LettersTest, LetterGoesInAtTheCaretAndTheBoxTakesTheFocusBack) {
     // Typing goes on at once in the same box.
     TypeText(surname, QStringLiteral("ł"));
     EXPECT_EQ(surname->text(), QStringLiteral("Zółlc"));
+
+    // However the palette is reached (its title bar clicked, the window manager's keys), the
+    // keyboard stays with the box: a key typed next lands there.
+    for (int i = 0; i < 4; ++i) {
+        palette->activateWindow();
+        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.get(); }, 2000)) << i;
+        ClickLetter(palette, QStringLiteral("cmdSpecPL_9")); // "ą"
+        ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+        QTest::keyClick(QGuiApplication::focusWindow(), 'x');
+    }
+    EXPECT_EQ(surname->text(), QStringLiteral("Zółąxąxąxąxlc"));
 }
 
 TEST_F(LettersTest, LetterReplacesTheSelectedCompletionTail) {

@@ -3,9 +3,12 @@
 #include "form/ui/DataForm.h"
 #include "model/modLog.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace mero {
 
@@ -24,9 +27,12 @@ int Cell(int i) {
 
 frmLetters::frmLetters(DataForm& form, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
+                         Qt::MSWindowsFixedSizeDialogHint | Qt::WindowDoesNotAcceptFocus),
       form_(form) {
     setObjectName(QStringLiteral("frmLetters"));
+    // The palette never takes the keyboard: a window manager that gave it the focus on a click
+    // would keep it there, and the next keys typed would go nowhere.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Znaki specjalne"));
     setModal(false);
 
@@ -72,15 +78,32 @@ void frmLetters::InsertLetter(const QString& letter) {
     auto* line = qobject_cast<QLineEdit*>(box);
     auto* plain = qobject_cast<QPlainTextEdit*>(box);
     if (!line && !plain) return;
-    // The focus goes back first, so the box takes the letter as typed by the user.
-    box->window()->activateWindow();
-    form_.SafeSetFocus(box);
+    // The focus goes back first, so the box takes the letter as typed by the user. The box
+    // becomes its window's focus also while that window is not the active one (the form in
+    // its own window), so the keyboard lands in it as soon as the window has it.
+    box->setFocus(Qt::OtherFocusReason);
+    if (!box->window()->isActiveWindow()) box->window()->activateWindow();
     if (line)
         line->insert(letter);
     else
         plain->insertPlainText(letter);
     // The entry holds what is typed even when the window had no focus at the moment.
     form_.MarkCurrentChanged();
+}
+
+bool frmLetters::event(QEvent* event) {
+    // Should a window manager still hand the palette the keyboard (a click on its title bar),
+    // it goes back at once to the window of the box the user types in.
+    if (event->type() == QEvent::WindowActivate) {
+        QWidget* box = form_.LastDataBox();
+        if (box && box->isVisible() && box->window() != this) {
+            QPointer<QWidget> target = box->window();
+            QTimer::singleShot(0, this, [target] {
+                if (target) target->activateWindow();
+            });
+        }
+    }
+    return QDialog::event(event);
 }
 
 } // namespace mero

@@ -19,6 +19,9 @@ public:
     // is missing, is a list or is disabled.
     void InsertLetter(const QString& letter);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void AddButton(const QString& name, const QString& letter, int x, int y);
 

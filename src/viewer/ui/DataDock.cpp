@@ -7,6 +7,7 @@
 #include "viewer/ui/DataWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -34,7 +35,30 @@ void DataDock::RecordDataLayout() {
     if (DataForm* form = w_.indexForm()) layout_.Record(*form);
 }
 
+QWidget* DataDock::BoxWithFocus() const {
+    DataForm* form = w_.indexForm();
+    if (!form) return nullptr;
+    QWidget* f = QApplication::focusWidget();
+    if (f && form->isAncestorOf(f)) return f;
+    if (win_ && win_->RememberedFocus() && form->isAncestorOf(win_->RememberedFocus()))
+        return win_->RememberedFocus();
+    return form->LastDataBox();
+}
+
+void DataDock::GiveFocusBack(QWidget* box) {
+    // Moving the form between windows takes the focus from its box; the user goes on typing
+    // where they were, in whichever window the form now lives.
+    if (!box || !box->isVisible() || !box->isEnabled()) return;
+    box->setFocus(Qt::OtherFocusReason);
+    box->window()->activateWindow();
+    QPointer<QWidget> again = box;
+    QTimer::singleShot(100, this, [again] {
+        if (again && again->isVisible()) again->window()->activateWindow();
+    });
+}
+
 void DataDock::SetDataDock(int n) {
+    QPointer<QWidget> box = BoxWithFocus();
     Guarded(QStringLiteral("frmMain.SetDataDock"), [&] {
         n = ValidPlacement(n);
         ViewSettings& v = w_.viewSettings();
@@ -52,6 +76,7 @@ void DataDock::SetDataDock(int n) {
         w_.UpdateViewMenuChecks();
         SaveViewSettings();
         w_.Form_Resize();
+        GiveFocusBack(box);
     });
 }
 

@@ -48,6 +48,10 @@ public:
 
 private:
     void tmrDock_Timer();
+    // The box of the form that has the keyboard (or had it last), and giving it back after
+    // the form moved.
+    QWidget* BoxWithFocus() const;
+    void GiveFocusBack(QWidget* box);
     // Moves the separate window so that it lies inside the work area of its screen.
     void KeepInside(QPoint at);
     void SaveViewSettings();
