@@ -114,6 +114,24 @@ KeyDecision DecideKeyDown(int keyCode, int shift, const KeyConditions& c) {
     return {};
 }
 
+bool KeyKeptFromControl(int keyCode, int shift, KeyAction action, bool listFocused) {
+    if (action == KeyAction::PreviousScan || action == KeyAction::NextScan) return true;
+    if (!listFocused || !(shift & (kShift | kCtrl))) return false;
+    switch (keyCode) {
+    case vk::PageUp:
+    case vk::PageDown:
+    case vk::End:
+    case vk::Home:
+    case vk::Left:
+    case vk::Up:
+    case vk::Right:
+    case vk::Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 // (slot, sex) of the data boxes that complete given names, per set; set D completes only in

@@ -36,7 +36,8 @@ inline constexpr int kShift = 1;
 inline constexpr int kCtrl = 2;
 inline constexpr int kAlt = 4;
 
-// What a key pressed in the main window does; every key is still passed on to its control.
+// What a key pressed in the main window does; the key is passed on to its control unless
+// KeyKeptFromControl says otherwise.
 enum class KeyAction {
     None,
     SelectAll,
@@ -64,6 +65,11 @@ struct KeyDecision {
 };
 // The shortcut table: a row needs exactly its shift state and its condition.
 KeyDecision DecideKeyDown(int keyCode, int shift, const KeyConditions& c);
+// Keys kept from the control that has the focus. A scan switched by Shift+Up or Shift+Down has
+// moved the focus to the scan button, so the key is done with; and a navigation key (an arrow,
+// Page Up/Down, Home or End with Shift or Ctrl) never reaches a list, whose value it would
+// otherwise step as if the user had chosen another document type or age unit.
+bool KeyKeptFromControl(int keyCode, int shift, KeyAction action, bool listFocused);
 inline constexpr int kPanStep = 50;
 inline constexpr int kZoomSteps = 2;
 

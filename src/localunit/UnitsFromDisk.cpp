@@ -32,8 +32,14 @@ bool UnitsFromDisk::OpenLocalUnit(const QString& id) {
     state_.currentEntry = -1;
     for (const IndexEntry& e : entries)
         state_.table.append(e);
+    NoteUnitOwn(id);
     ShowOpenedUnits();
     return true;
+}
+
+void UnitsFromDisk::NoteUnitOwn(const QString& id) {
+    LocalUnit unit;
+    if (localUnits_.FindLocalUnit(id, unit)) state_.table.setUnitOwn(unit.id, LocalUnitOwn(unit));
 }
 
 void UnitsFromDisk::ShowOpenedUnits() {
@@ -49,6 +55,7 @@ void UnitsFromDisk::CreateUnit(const LocalUnit& unit, const QStringList& scanFil
     for (const IndexEntry& e : BuildEntriesFromScans(unit, scanFiles))
         state_.table.append(e);
     localUnits_.RegisterLocalUnit(unit);
+    state_.table.setUnitOwn(unit.id, LocalUnitOwn(unit));
     SaveLocalUnit(unit, state_.table);
 }
 
@@ -63,6 +70,7 @@ bool UnitsFromDisk::UpdateUnit(const QString& id, const LocalUnit& edited) {
     unit.longitude = edited.longitude;
     if (unit.archiveName.isEmpty()) unit.archiveName = edited.archiveName;
     localUnits_.RegisterLocalUnit(unit);
+    state_.table.setUnitOwn(unit.id, LocalUnitOwn(unit));
     for (int i = 0; i < state_.table.size(); ++i)
         if (EntryBelongsTo(state_.table[i], id)) state_.table[i].changed = true;
     SaveLocalUnit(unit, state_.table);
@@ -82,6 +90,7 @@ bool UnitsFromDisk::OpenSavedUnits(const QList<SavedUnitItem>& chosen) {
         QList<IndexEntry> entries;
         if (item.isLocal) {
             LoadLocalUnit(item.id, localUnits_, entries, pickFolder);
+            NoteUnitOwn(item.id);
         } else {
             entries = Readfile(path);
             // The reader gives one blank entry for a file without records.

@@ -61,6 +61,9 @@ public:
     bool OpenSavedUnits(const QList<SavedUnitItem>& chosen);
 
 private:
+    // The year and type the unit's dialog gave it, for the form's first entry of the unit.
+    void NoteUnitOwn(const QString& id);
+
     IndexState& state_;
     LocalUnits localUnits_;
 };

@@ -197,6 +197,10 @@ QString CurrentUserName() {
     return ProcessAccountName();
 }
 
+UnitOwnValues LocalUnitOwn(const LocalUnit& unit) {
+    return {unit.yearFrom == unit.yearTo ? unit.yearFrom : QString(), unit.documentType};
+}
+
 IndexEntry NewScanEntry(const LocalUnit& unit, const QString& fileName, int scanNumber) {
     IndexEntry e;
     e.user_id = CurrentUserName();

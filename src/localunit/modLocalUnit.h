@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localunit/LocalUnit.h"
+#include "model/EntryTable.h"
 #include "model/IndexEntry.h"
 #include "model/SafeFileName.h"
 #include "model/SearchFold.h"
@@ -49,6 +50,9 @@ void WriteUtf8File(const QString& path, const QString& text);
 void SetLoggedInUserSource(std::function<QString()> source);
 // The logged-in user, else the system's user name.
 QString CurrentUserName();
+
+// The year and type the unit gives its records: its year when it spans one, its type.
+UnitOwnValues LocalUnitOwn(const LocalUnit& unit);
 
 // The first entry of one scan of the unit.
 IndexEntry NewScanEntry(const LocalUnit& unit, const QString& fileName, int scanNumber);

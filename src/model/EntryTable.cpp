@@ -2,13 +2,18 @@
 
 namespace mero {
 
-EntryTable::EntryTable() { entries_.append(IndexEntry{}); }
+EntryTable::EntryTable() {
+    entries_.append(IndexEntry{});
+}
 
-bool EntryTable::isEmpty() const { return entries_.size() == 1 && entries_.front().picid.isEmpty(); }
+bool EntryTable::isEmpty() const {
+    return entries_.size() == 1 && entries_.front().picid.isEmpty();
+}
 
 void EntryTable::reset() {
     entries_.clear();
     entries_.append(IndexEntry{});
+    unitOwn_.clear();
 }
 
 int EntryTable::append(const IndexEntry& e) {

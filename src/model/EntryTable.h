@@ -2,9 +2,17 @@
 
 #include "model/IndexEntry.h"
 
+#include <QHash>
 #include <QList>
 
 namespace mero {
+
+// What a unit itself says about its records: the year and the document type that the catalogue
+// or the unit-from-disk dialog gave it. Either may be empty.
+struct UnitOwnValues {
+    QString year;
+    QString datatype;
+};
 
 // The entries of all open units. Never empty: with nothing open it holds one blank entry,
 // which the first real entry overwrites. Entries are only appended until the next opening,
@@ -21,7 +29,7 @@ public:
 
     // A table whose only entry has an empty picid counts as empty.
     bool isEmpty() const;
-    // Back to the one blank entry.
+    // Back to the one blank entry, with no unit's own values.
     void reset();
     // Appends, or overwrites the blank entry of an empty table; gives the entry's index.
     int append(const IndexEntry& e);
@@ -29,11 +37,16 @@ public:
     // The entry (arch, zespol, seria, jedn, picid, picnum, wpisnum); -1 when missing.
     int find(const IndexEntry& scanOf, int wpisnum) const;
 
+    // The year and type of an open unit, by `unit_key`; empty when the unit gave none.
+    void setUnitOwn(const QString& unitKey, const UnitOwnValues& own) { unitOwn_.insert(unitKey, own); }
+    UnitOwnValues unitOwn(const QString& unitKey) const { return unitOwn_.value(unitKey); }
+
     QList<IndexEntry>::const_iterator begin() const { return entries_.cbegin(); }
     QList<IndexEntry>::const_iterator end() const { return entries_.cend(); }
 
 private:
     QList<IndexEntry> entries_;
+    QHash<QString, UnitOwnValues> unitOwn_;
 };
 
 // The program-wide indexing state, owned by the main window and passed by reference.

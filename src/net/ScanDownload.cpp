@@ -103,6 +103,7 @@ DownloadResult DownloadUnits(EntryTable& table, const LoginValues& login, const 
             refuse(UnitKeyTakenMessage(codes, key, holder));
             continue;
         }
+        table.setUnitOwn(key, {unit.year, unit.datatype});
         if (req.removeOld) {
             RemoveOldUnit(key);
         } else {

@@ -99,6 +99,9 @@ TEST_F(ScanDownloadTest, CurrentPortalUnitsAreNumberedOnAcrossUnits) {
     EXPECT_TRUE(table_.at(1).year.isEmpty()) << "only the first new entry takes the unit's year";
     EXPECT_TRUE(table_.at(3).datatype.isEmpty());
     EXPECT_EQ(table_.at(3).unit_key, "39_1845_1_14");
+    // Each unit's own year and type stay known for the form's first entry of the unit.
+    EXPECT_EQ(table_.unitOwn("39_1845_1_14").year, "1891");
+    EXPECT_EQ(table_.unitOwn("39_1845_1_14").datatype, "kat_c");
     EXPECT_EQ(table_.at(4).scan_file, "scan0005.jpg");
     EXPECT_TRUE(QFile::exists("Dane/39_1845_1_12.mero"));
     EXPECT_TRUE(QFile::exists("Dane/39_1845_1_14.mero"));
@@ -119,6 +122,8 @@ TEST_F(ScanDownloadTest, CurrentPortalUnitsAreNumberedOnAcrossUnits) {
     ASSERT_EQ(Download(r), DownloadResult::Built);
     EXPECT_EQ(Picnums(), (QList<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(table_.at(0).picid, "/obrazy/555/1/");
+    EXPECT_EQ(table_.unitOwn("39_1845_1_12").datatype, "kat_a");
+    EXPECT_EQ(table_.unitOwn("39_1845_1_14").year, "1891");
     server_.Configure({{"reset", "1"}});
 
     // "Usuń wcześniej pobraną jednostkę": the index file and the scans go, the unit is read anew.

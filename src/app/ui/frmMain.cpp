@@ -176,7 +176,10 @@ QWidget* frmMain::CreateDataForm() {
         if (DataForm* f = indexForm()) f->StoreBoxes(state_.currentEntry);
     };
     loadPicsSteps.resetAgeUnits = [this] {
-        if (DataForm* f = indexForm()) f->ResetAgeUnits();
+        if (DataForm* f = indexForm()) {
+            f->ResetAgeUnits();
+            f->ForgetShownUnit();
+        }
     };
     return form;
 }

@@ -137,6 +137,8 @@ DataForm::DataForm(IndexState& state, QWidget* parent) : QFrame(parent), state_(
     }
 
     connect(cmbType_, &QComboBox::currentIndexChanged, this, [this](int row) {
+        rowBeforeChange_ = typeRow_;
+        typeRow_ = row;
         Guarded(QStringLiteral("frmMain.cmbType_Click"), [&] { ShowSetOfRow(row); });
     });
     connect(cmbType_, &QComboBox::activated, this, [this](int row) {
@@ -230,6 +232,16 @@ void DataForm::ShowSetOfRow(int row) {
 }
 
 void DataForm::OnTypeChosen(int row) {
+    // What was typed under the type left goes along into the new set's boxes; a choice that
+    // would lose some of it is asked about, and Nie keeps the old type with its boxes.
+    const int rowBefore = rowBeforeChange_;
+    const auto from = Current() ? SetLeftWithValues() : std::nullopt;
+    const auto to =
+        row >= 0 && row < DocTypes().size() ? std::optional(DocTypes()[row].field_group) : std::nullopt;
+    if (from && to && !CarryToSet(*from, *to)) {
+        cmbType_->setCurrentIndex(rowBefore);
+        return;
+    }
     // A choice made in the list by the user is the entry's type at once.
     ShowSetOfRow(row);
     if (row >= 0) {
@@ -340,6 +352,15 @@ void DataForm::UpdateBoxes(IndexEntry& entry) {
         step = 3;
         lblNote_->setText(QString::number(entry.wpisnum));
         step = 4;
+        // The year, type and age units carry over only inside a unit: the first entry shown of
+        // a unit starts from what the unit itself says, or from nothing.
+        const bool newUnit = !unitShown_ || entry.unit_key != shownUnitKey_;
+        const UnitOwnValues own = newUnit ? state_.table.unitOwn(entry.unit_key) : UnitOwnValues{};
+        if (newUnit) {
+            ResetAgeUnits();
+            lastKnownRow_ = DocTypeRow(own.datatype);
+            if (entry.datatype.isEmpty()) cmbType_->setCurrentIndex(std::max(lastKnownRow_, 0));
+        }
         const bool unknownType = !entry.datatype.isEmpty() && !ShownFieldGroup(entry.datatype);
         unknownTypeShown_ = unknownType;
         if (unknownType) {
@@ -364,7 +385,8 @@ void DataForm::UpdateBoxes(IndexEntry& entry) {
         // An empty year keeps the one shown, so it carries over to the entry at its next store.
         // Showing an entry is no edit of it: the year is written while the form is loading.
         formLoading_ = true;
-        if (!entry.year.isEmpty() && txtYear_->text() != entry.year) txtYear_->setText(entry.year);
+        const QString year = entry.year.isEmpty() && newUnit ? own.year : entry.year;
+        if ((newUnit || !year.isEmpty()) && txtYear_->text() != year) txtYear_->setText(year);
         ClearYearHint();
         step = 7;
         for (int g = 0; g < kFieldGroups; ++g)
@@ -416,6 +438,8 @@ void DataForm::UpdateBoxes(IndexEntry& entry) {
         step = 10;
         formLoading_ = false;
         shownEntry_ = index;
+        shownUnitKey_ = entry.unit_key;
+        unitShown_ = true;
         if (hooks_.markAiFields) hooks_.markAiFields();
     } catch (...) {
         // The form stays as far as it got, but typing must not stay blocked.

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -83,6 +84,8 @@ public:
 
     // Opening of units: the four age-unit lists back to "lat", the header controls enabled.
     void ResetAgeUnits();
+    // Opening of units: nothing of the entry shown before carries over into them.
+    void ForgetShownUnit() { unitShown_ = false; }
     void EnableUnitControls();
 
     FieldSet* Set(int group) const { return sets_[group]; }
@@ -103,6 +106,12 @@ private:
     void ShowSetOfRow(int row);
     void BuildTabOrder();
     void OnTypeChosen(int row);
+    // The values typed into set `from` go into the boxes of set `to` with the same tags; when
+    // some would be lost, the user is asked first. False when the answer was Nie.
+    bool CarryToSet(FieldGroup from, FieldGroup to);
+    // A set other than the shown one that still holds typed values: the one the type list
+    // has just left.
+    std::optional<FieldGroup> SetLeftWithValues() const;
     void OnDataTextChanged(FieldSet* set, int slot);
     void OnYearLostFocus();
     void OnAgeLeft(FieldSet* set, int slot);
@@ -131,6 +140,12 @@ private:
     QHash<int, QPair<QString, int>> shownAges_;
     // The type list's last known choice, which carries over past an entry of an unknown type.
     int lastKnownRow_ = -1;
+    // The unit of the entry last shown; its year, type and age units carry over to its entries.
+    QString shownUnitKey_;
+    bool unitShown_ = false;
+    // The type list's row before its latest change, where a refused change goes back to.
+    int typeRow_ = -1;
+    int rowBeforeChange_ = -1;
     // The shown entry's type is unknown: a type the user chooses gets the entry's fields.
     bool unknownTypeShown_ = false;
     // The year hint is in the status bar.

@@ -5,6 +5,7 @@
 #include "model/modLog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,12 +32,16 @@ bool FormKeyboard::eventFilter(QObject* watched, QEvent* event) {
     if (focus ? w != focus : w != w->window()) return false;
     if (w->window() != mainWindow_ && w != &form_ && !form_.isAncestorOf(w)) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    const int code = VirtualKeyCode(key->key());
+    const int shift = ShiftState(key->modifiers());
+    lastAction_ = KeyAction::None;
     try {
-        HandleKeyDown(VirtualKeyCode(key->key()), ShiftState(key->modifiers()));
+        HandleKeyDown(code, shift);
     } catch (...) {
         ReportError(QStringLiteral("frmMain.Form_KeyDown"));
     }
-    return false;
+    const bool list = qobject_cast<QComboBox*>(w) || qobject_cast<QComboBox*>(w->parentWidget());
+    return KeyKeptFromControl(code, shift, lastAction_, list);
 }
 
 void FormKeyboard::HandleKeyDown(int keyCode, int shift) {
@@ -56,6 +61,7 @@ void FormKeyboard::HandleKeyDown(int keyCode, int shift) {
         c.nextScanEnabled = hooks_.nextScanEnabled && hooks_.nextScanEnabled();
 
         const KeyDecision d = DecideKeyDown(keyCode, shift, c);
+        lastAction_ = d.action;
         switch (d.action) {
         case KeyAction::SelectAll:
             if (auto* line = qobject_cast<QLineEdit*>(focus))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form/TypingRules.h"
+
 #include <QObject>
 #include <functional>
 
@@ -26,7 +28,8 @@ struct KeyboardHooks {
 
 // The main window's key preview: every key pressed in the window (or in the data form, also
 // when it floats) is seen here before its control gets it. It notes the last key for
-// completion and runs the window's shortcuts; the key always goes on to its control.
+// completion and runs the window's shortcuts; the key goes on to its control, except a scan
+// switch (the focus has gone to the scan button) and a navigation key in a list.
 class FormKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +49,8 @@ private:
     DataForm& form_;
     KeyboardHooks hooks_;
     qint16 lastKeyCode_ = 0;
+    // What the key being handled did.
+    KeyAction lastAction_ = KeyAction::None;
 };
 
 } // namespace mero
