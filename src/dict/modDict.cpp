@@ -280,6 +280,7 @@ bool LoadDictionariesFromFile(DictStore& d, const QString& path) {
 
         ClearWords(d);
         ClearNames(d);
+        d.UserNameGroups.clear();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
@@ -289,6 +290,12 @@ bool LoadDictionariesFromFile(DictStore& d, const QString& path) {
         bool namesSeen = false;
         for (const QString& raw : text.split(QLatin1Char('\n'))) {
             const QString line = TrimSpaces(raw);
+            // The user's name groups hide behind the comment mark, so that readers without
+            // groups skip them instead of taking them for words.
+            if (auto group = ParseNameGroupLine(line)) {
+                d.UserNameGroups.append(*group);
+                continue;
+            }
             if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
                 continue;
             if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')) && line.size() >= 2) {
@@ -339,6 +346,13 @@ QByteArray DictionaryFileBytes(const DictStore& d) {
     for (const DictEntry& n : d.NameDict) {
         if (IsBlankText(n.text)) continue;
         lines.append(n.text + QLatin1Char('\t') + star(n.sex) + QLatin1Char('\t') + star(n.lang));
+    }
+    // A dictionary without groups of its own is written as before.
+    if (!d.UserNameGroups.isEmpty()) {
+        lines.append(QString());
+        lines.append(NameGroupSectionComment());
+        for (const NameGroup& g : d.UserNameGroups)
+            lines.append(NameGroupLine(g));
     }
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dict/NameGroups.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,6 +25,8 @@ struct DictStore {
     QList<DictEntry> NameDict;
     QList<DictEntry> WordDict;
     QString CurrentDictLang; // "" = any language
+    // The user's own name groups, kept in the dictionary file; the built-in groups are not here.
+    QList<NameGroup> UserNameGroups;
     int NameCount() const { return int(NameDict.size()); }
     int WordCount() const { return int(WordDict.size()); }
 };

@@ -4,6 +4,7 @@
 // be written whole, 2 wrong usage (and 3 for an index not ready to be sent).
 #include "AiCommand.h"
 #include "IndexAnalyse.h"
+#include "NamesCommand.h"
 #include "RegexCommand.h"
 #include "localunit/LocalUnitFile.h"
 #include "model/IndexFile.h"
@@ -26,15 +27,16 @@ using namespace mero;
 
 namespace {
 
-const char* kUsage = "usage:\n"
-                     "  mero-tool json FILE           check FILE with the program's JSON reader\n"
-                     "  mero-tool index decode FILE   print an index file's header and decoded lines\n"
-                     "  mero-tool index encode        turn that text (standard input) back into the file\n"
-                     "  mero-tool index read FILE     print the entries the program reads from FILE\n"
-                     "  mero-tool index check FILE    say whether the program can use FILE\n"
-                     "  mero-tool index analyse FILE  say how complete the index in FILE is (exit 3: not ready)\n"
-                     "  mero-tool unit info FILE      describe the unit from disk in FILE\n"
-                     "  mero-tool regex PATTERN FILE  run a portal pattern over a saved page\n";
+const char* kUsage =
+    "usage:\n"
+    "  mero-tool json FILE           check FILE with the program's JSON reader\n"
+    "  mero-tool index decode FILE   print an index file's header and decoded lines\n"
+    "  mero-tool index encode        turn that text (standard input) back into the file\n"
+    "  mero-tool index read FILE     print the entries the program reads from FILE\n"
+    "  mero-tool index check FILE    say whether the program can use FILE\n"
+    "  mero-tool index analyse FILE  say how complete the index in FILE is (exit 3: not ready)\n"
+    "  mero-tool unit info FILE      describe the unit from disk in FILE\n"
+    "  mero-tool regex PATTERN FILE  run a portal pattern over a saved page\n";
 
 void Out(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -49,6 +51,7 @@ void OutMessage(const QString& text) {
 
 int Usage() {
     std::fputs(kUsage, stderr);
+    std::fputs(kNamesUsage, stderr);
     std::fputs(kAiUsage, stderr);
     return 2;
 }
@@ -220,6 +223,8 @@ int Run(const QStringList& args) {
     }
     if (args.size() == 3 && args[0] == QLatin1String("unit") && args[1] == QLatin1String("info"))
         return UnitInfo(args[2]);
+    if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("names"))
+        return NamesCommand(args[1], args.value(2));
     if (!args.isEmpty() && args[0] == QLatin1String("ai")) return AiCommand(args.mid(1));
     if (args.size() == 3 && args[0] == QLatin1String("regex")) return RegexCommand(args[1], args[2]);
     return Usage();

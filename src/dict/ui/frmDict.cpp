@@ -1,5 +1,6 @@
 #include "dict/ui/frmDict.h"
 
+#include "dict/ui/NameGroupPage.h"
 #include "dict/ui/TabStopDelegate.h"
 #include "dict/ui/TabbedLabel.h"
 #include "model/Notifier.h"
@@ -74,6 +75,11 @@ void frmDict::BuildControls() {
     optMode_[0]->setObjectName(QStringLiteral("optMode_0"));
     optMode_[1] = new QRadioButton(QStringLiteral("Imiona (pola „Imię” i „Imiona”)"), this);
     optMode_[1]->setObjectName(QStringLiteral("optMode_1"));
+    optMode_[2] =
+        new QRadioButton(QStringLiteral("Grupy imion (formy łacińskie, niemieckie i rosyjskie)"), this);
+    optMode_[2]->setObjectName(QStringLiteral("optMode_2"));
+    fraGroups_ = new NameGroupPage(this);
+    fraGroups_->hide();
 
     fraFilter_ = new QGroupBox(QStringLiteral("Filtrowanie listy"), this);
     fraFilter_->setObjectName(QStringLiteral("fraFilter"));
@@ -186,6 +192,8 @@ void frmDict::BuildControls() {
     auto* top = new QVBoxLayout(this);
     top->addWidget(optMode_[0]);
     top->addWidget(optMode_[1]);
+    top->addWidget(optMode_[2]);
+    top->addWidget(fraGroups_, 1);
     top->addWidget(fraFilter_);
     top->addWidget(lblCount_);
     top->addLayout(listRow, 1);
@@ -195,7 +203,8 @@ void frmDict::BuildControls() {
     top->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(optMode_[0], optMode_[1]);
-    setTabOrder(optMode_[1], txtFilter_);
+    setTabOrder(optMode_[1], optMode_[2]);
+    setTabOrder(optMode_[2], txtFilter_);
     setTabOrder(txtFilter_, cmbFilterLang_);
     setTabOrder(cmbFilterLang_, cmbFilterSex_);
     setTabOrder(cmbFilterSex_, lstItems_);
@@ -226,10 +235,10 @@ void frmDict::BuildControls() {
     click(cmdOK_, "frmDict.cmdOK_Click", &frmDict::cmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this,
             [this] { Guarded(QStringLiteral("frmDict.cmdCancel_Click"), [&] { reject(); }); });
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         connect(optMode_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (busy_ || !on) return;
-            Guarded(QStringLiteral("frmDict.optMode_Click"), [&] { optMode_Click(i == 1); });
+            Guarded(QStringLiteral("frmDict.optMode_Click"), [&] { optMode_Click(i); });
         });
     connect(txtFilter_, &QLineEdit::textChanged, this, [this] {
         if (busy_) return;
@@ -274,6 +283,8 @@ void frmDict::Form_Load() {
         namesCopy_ = dicts_.NameDict;
         optMode_[0]->setChecked(true);
         names_ = false;
+        groups_ = false;
+        fraGroups_->Load(dicts_.UserNameGroups);
     });
     // A failed opening still leaves the handlers working.
     busy_ = false;
@@ -283,6 +294,12 @@ void frmDict::Form_Load() {
 
 void frmDict::UpdateModeUI() {
     Guarded(QStringLiteral("frmDict.UpdateModeUI"), [&] {
+        // The groups have a page of their own in place of the list and its edit area.
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{fraFilter_, lblCount_, lblHeader_, lstItems_, cmdUp_, cmdDown_,
+                                             cmdDelete_, cmdDefaults_, fraEdit_})
+            w->setVisible(!groups_);
+        fraGroups_->setVisible(groups_);
         lblFilterSex_->setEnabled(names_);
         cmbFilterSex_->setEnabled(names_);
         lblEditSex_->setVisible(names_);
@@ -293,8 +310,9 @@ void frmDict::UpdateModeUI() {
     });
 }
 
-void frmDict::optMode_Click(bool names) {
-    names_ = names;
+void frmDict::optMode_Click(int mode) {
+    names_ = mode == 1;
+    groups_ = mode == 2;
     UpdateModeUI();
     RefreshList(-1);
 }
@@ -459,6 +477,7 @@ void frmDict::cmdOK_Click() {
     }
     dicts_.WordDict = words_;
     dicts_.NameDict = namesCopy_;
+    dicts_.UserNameGroups = fraGroups_->UserGroups();
     if (SaveDictionariesToFile(dicts_, QString())) {
         saved_ = true;
         accept();

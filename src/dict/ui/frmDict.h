@@ -15,6 +15,7 @@ class QRadioButton;
 
 namespace mero {
 
+class NameGroupPage;
 class TabbedLabel;
 class TabStopDelegate;
 
@@ -47,7 +48,8 @@ private:
     void BuildControls();
     void Form_Load();
     void UpdateModeUI();
-    void optMode_Click(bool names);
+    // 0 words, 1 names, 2 name groups.
+    void optMode_Click(int mode);
     void RefreshList(int preferred);
     void SyncEditFromSelection();
     void SwapEntries(int lineA, int lineB);
@@ -63,12 +65,14 @@ private:
     QList<DictEntry> namesCopy_;
     QList<DictListLine> lines_;
     bool names_ = false;
+    bool groups_ = false;
     bool busy_ = false;
     bool defaultsUsed_ = false;
     bool saved_ = false;
     bool unloaded_ = false;
 
-    QRadioButton* optMode_[2] = {};
+    QRadioButton* optMode_[3] = {};
+    NameGroupPage* fraGroups_ = nullptr;
     QGroupBox* fraFilter_ = nullptr;
     QLabel* lblFilter_ = nullptr;
     QLineEdit* txtFilter_ = nullptr;

@@ -4,6 +4,7 @@
 #include "form/ui/DataForm.h"
 #include "form/ui/FormKeyboard.h"
 #include "form/ui/FormTyping.h"
+#include "form/ui/NameGroupHints.h"
 #include "viewer/ui/ToolsPanel.h"
 #include "viewer/ui/Viewer.h"
 
@@ -20,6 +21,7 @@ public:
     DictStore dicts;
     FormKeyboard* keyboard = nullptr;
     FormTyping* typing = nullptr;
+    NameGroupHints* names = nullptr;
 };
 
 } // namespace
@@ -30,6 +32,8 @@ void AttachTypingAids(frmMain& w) {
     auto* aids = new TypingAids(w);
     aids->keyboard = new FormKeyboard(&w, *form);
     aids->typing = new FormTyping(*form, w.indexState(), aids->dicts, aids->keyboard->LastKeyCode());
+    // After the typing aids, so that a box's inline completion is in place when its list is made.
+    aids->names = new NameGroupHints(*form, aids->dicts, aids->keyboard->LastKeyCode());
 
     FormTyping* typing = aids->typing;
     DictStore* dicts = &aids->dicts;
