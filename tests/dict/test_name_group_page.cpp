@@ -88,9 +88,12 @@ TEST_F(NameGroupPageTest, FilterAddFormNewGroupRemoveAndSave) {
     ChooseInList(C<QComboBox>("cmbGroupFormLang"), 3);
     Click("cmdGroupAddForm");
     EXPECT_EQ(Groups()->currentItem()->text(), "Bożena (żeńskie): Божена");
+    // Enter in the form's box adds the form to the chosen group; it does not save and close.
     Retype("txtGroupForm", QStringLiteral("Boźena"));
     ChooseInList(C<QComboBox>("cmbGroupFormLang"), 1);
-    Click("cmdGroupAddForm");
+    QTest::keyClick(C<QLineEdit>("txtGroupForm"), Qt::Key_Return);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(Lines(Forms()).contains(QStringLiteral("Boźena — łacina (dodana)")));
     Retype("txtGroupForm", QStringLiteral("Bożena"));
     Click("cmdGroupNew");
     EXPECT_EQ(notifier.calls.value(notifier.calls.size() - 1).text,

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,6 +106,24 @@ NameGroupPage::NameGroupPage(QWidget* parent)
             guarded("frmDict.cmdGroupNew_Click", [this] { cmdGroupNew_Click(); }));
     connect(cmdGroupRemove_, &QPushButton::clicked, this,
             guarded("frmDict.cmdGroupRemove_Click", [this] { cmdGroupRemove_Click(); }));
+    txtGroupForm_->installEventFilter(this);
+}
+
+bool NameGroupPage::eventFilter(QObject* watched, QEvent* event) {
+    // Enter after typing a form adds it (to the chosen group, else as a new group): as the
+    // window's default key it would save and close, and the form just typed would be lost.
+    if (watched == txtGroupForm_ && event->type() == QEvent::KeyPress &&
+        !txtGroupForm_->text().trimmed().isEmpty()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (SelectedGroup())
+                Guarded(QStringLiteral("frmDict.cmdGroupAddForm_Click"), [&] { cmdGroupAddForm_Click(); });
+            else
+                Guarded(QStringLiteral("frmDict.cmdGroupNew_Click"), [&] { cmdGroupNew_Click(); });
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 void NameGroupPage::Load(const QList<NameGroup>& userGroups) {

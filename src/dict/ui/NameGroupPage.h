@@ -23,6 +23,9 @@ public:
     void Load(const QList<NameGroup>& userGroups);
     const QList<NameGroup>& UserGroups() const { return user_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void RefreshGroups(const QString& preferredKey);
     void RefreshForms();
