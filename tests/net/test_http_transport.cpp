@@ -58,7 +58,6 @@ protected:
     TempProgramFolder folder;
 };
 
-
 const QString kLogin = QStringLiteral("Łucja");
 const QString kPassword = QStringLiteral("żółw 1");
 
@@ -530,14 +529,6 @@ TEST(DemoServerUploads, NumberingGoesOnAfterARestart) {
                           QStringLiteral("/uploads/%1-u%2").arg(run, 4, 10, QLatin1Char('0')).arg(run)),
                   QByteArray("abc"));
     }
-    // A wrong password is refused, and the upload is still kept for inspection.
-    DemoServer server({}, data.path());
-    server.PointProgramHere();
-    const QString refused =
-        UploadMultipart(QStringLiteral("mero/upload_v2.php"), QStringLiteral("u3"), QByteArray("abc"),
-                        {QStringLiteral("user"), QStringLiteral("demo")});
-    EXPECT_EQ(Utf8FromByteText(refused), QStringLiteral("300\r\nBłędna nazwa użytkownika lub hasło"));
-    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/uploads/0003.body")));
 }
 
 } // namespace

@@ -20,6 +20,9 @@ std::string RequestSummary(const httplib::Request& req);
 // Applies the misbehaviour switches after a handler has read its request; true when the
 // answer is made.
 bool Misbehave(const httplib::Request& req, httplib::Response& res);
+// The redirect switches alone (--redirect-status, --redirect-to, --only); true when the answer
+// is made.
+bool ApplyRedirect(const httplib::Request& req, httplib::Response& res);
 bool WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 // Lower-case hexadecimal MD5.

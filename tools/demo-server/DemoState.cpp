@@ -19,23 +19,23 @@ bool ToFlag(const std::string& v, bool hasValue) {
     return !hasValue || (v != "0" && v != "false" && v != "no");
 }
 
+// A name of a file directly inside the server's own folders: no separator, no "." or "..",
+// nothing that a shell or a path would read as more than a name.
+bool IsPlainName(const std::string& v) {
+    if (v.empty() || v == "." || v == ".." || v.size() > 200) return false;
+    for (char c : v) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || c == ':' || u < 32 || u == 127) return false;
+    }
+    return true;
+}
+
 const std::set<std::string>& ValueOptions() {
-    static const std::set<std::string> names = {"dir",
-                                                "port",
-                                                "users",
-                                                "delay-ms",
-                                                "statuses",
-                                                "challenge-page",
-                                                "only",
-                                                "alert",
-                                                "regex-ids",
-                                                "regex-pages-num",
-                                                "regex-pictures",
-                                                "offer-version",
-                                                "offer-file",
-                                                "cert",
-                                                "login-answer",
-                                                "offer"};
+    static const std::set<std::string> names = {
+        "dir",           "port",  "users",        "delay-ms",        "statuses",        "challenge-page",
+        "only",          "alert", "regex-ids",    "regex-pages-num", "regex-pictures",  "offer-version",
+        "offer-file",    "cert",  "login-answer", "offer",           "redirect-status", "redirect-to",
+        "upload-keep-kb"};
     return names;
 }
 
@@ -43,6 +43,15 @@ const std::set<std::string>& ValueOptions() {
 
 bool OptionTakesValue(const std::string& name) {
     return ValueOptions().count(name) > 0;
+}
+
+bool IsStartOption(const std::string& name) {
+    // Where the server keeps and reads its files and whom it trusts: chosen by whoever starts
+    // it, never by a request (any local program can reach the control paths).
+    static const std::set<std::string> names = {
+        "dir",          "port",           "users",         "cert", "wrong-name-cert",
+        "expired-cert", "end-with-input", "upload-keep-kb"};
+    return names.count(name) > 0;
 }
 
 bool ApplyOption(Settings& s, const std::string& name, const std::string& value, bool hasValue,
@@ -88,6 +97,12 @@ bool ApplyOption(Settings& s, const std::string& name, const std::string& value,
         m.longHeaders = ToFlag(value, hasValue);
     } else if (name == "upload-drop") {
         m.uploadDrop = ToFlag(value, hasValue);
+    } else if (name == "redirect-status") {
+        if (!ToInt(value, n) || (n != 0 && (n < 300 || n > 399)))
+            return error = "bad redirect status: " + value, false;
+        m.redirectStatus = n;
+    } else if (name == "redirect-to") {
+        m.redirectTo = value;
     } else if (name == "only") {
         m.only = value;
     } else if (name == "login-answer") {
@@ -106,11 +121,18 @@ bool ApplyOption(Settings& s, const std::string& name, const std::string& value,
     } else if (name == "offer-version") {
         s.offerVersion = value;
     } else if (name == "offer-file") {
+        // Only a file of DIR/downloads: the offer is read (its size and MD5 go out) and a
+        // package is written beside it under the same name.
+        if (!IsPlainName(value))
+            return error = "--offer-file takes a plain file name in DIR/downloads", false;
         s.offerFile = value;
     } else if (name == "offer") {
         if (!IsUpdateOffer(value))
             return error = "bad offer: " + value + " (" + UpdateOfferKinds() + ")", false;
         s.offerKind = value;
+    } else if (name == "upload-keep-kb") {
+        if (!ToInt(value, n) || n < 1 || n > 4 * 1024 * 1024) return error = "bad size: " + value, false;
+        s.uploadKeepBytes = static_cast<unsigned long long>(n) * 1024;
     } else if (name == "upload-no-md5") {
         s.uploadNoMd5 = ToFlag(value, hasValue);
     } else if (name == "end-with-input") {
@@ -138,6 +160,8 @@ std::string UsageText() {
            "\n"
            "                         (file = as it is, zip = as MERO in a ZIP; the others are bad offers)\n"
            "  --upload-no-md5        upload answers leave the MD5 out\n"
+           "  --upload-keep-kb N     what all kept uploads may take together (default 65536 KB);\n"
+           "                         the oldest go first, an upload of a wrong user is never kept\n"
            "  --end-with-input       stop when standard input closes: a program that starts the\n"
            "                         server with a pipe there takes it down however it ends\n"
            "misbehaviour (also settable at run time: POST /_demo/config with the same names):\n"
@@ -150,7 +174,12 @@ std::string UsageText() {
            "  --upload-drop          close the connection of every upload without answering (kept)\n"
            "  --only PREFIX          misbehave only for paths that begin with PREFIX\n"
            "  --login-answer TEXT    answer every login with TEXT exactly (CR LF as given)\n"
+           "  --redirect-status N    answer with this redirect status (301, 302, 303, 307, 308; 0 = off)\n"
+           "  --redirect-to URL      ... and this Location; a URL ending in \"*\" gets the request's own\n"
+           "                         path and query in place of the \"*\"\n"
            "  reset=1 (run time)     clears every misbehaviour\n"
+           "At run time the folder, port, users file and certificate cannot be changed, and\n"
+           "--offer-file names a file of DIR/downloads only.\n"
            "The port is printed on standard output as \"LISTENING <port>\" once the server listens.\n";
 }
 

@@ -19,6 +19,8 @@ struct Misbehaviour {
     bool longHeaders = false;  // answer headers longer than 8192 characters
     std::string only;          // apply only to paths that begin with this (empty = every path)
     bool uploadDrop = false;   // close the connection of every upload without an answer
+    int redirectStatus = 0;    // answer with this redirect status and redirectTo as Location
+    std::string redirectTo;    // a trailing "*" stands for the request's own path and query
 
     // Answer mero/login.php with this text, byte for byte, whoever logs in.
     bool loginAnswerSet = false;
@@ -38,6 +40,7 @@ struct Settings {
     std::string offerFile;          // a file in dataDir/downloads, named by wersja.json
     std::string offerKind = "file"; // how it is offered (UpdateOffers.h)
     bool uploadNoMd5 = false;
+    unsigned long long uploadKeepBytes = 64ull * 1024 * 1024; // all kept uploads together
     bool endWithInput = false; // stop when standard input closes (the starting program ended)
     Misbehaviour misbehaviour;
 };
@@ -48,6 +51,8 @@ bool ApplyOption(Settings& s, const std::string& name, const std::string& value,
                  std::string& error);
 // True for an option that takes a value.
 bool OptionTakesValue(const std::string& name);
+// True for an option that only the command line may give (not POST /_demo/config).
+bool IsStartOption(const std::string& name);
 std::string UsageText();
 
 } // namespace demo

@@ -1,5 +1,7 @@
 #include "GeminiRoutes.h"
 
+#include "DemoShared.h"
+#include "FaultRoutes.h"
 #include "GeminiCannedAnswers.h"
 
 #include <httplib.h>
@@ -142,6 +144,9 @@ bool Gate(const httplib::Request& req, httplib::Response& res, const std::string
         }
     }
     if (stall > 0) std::this_thread::sleep_for(std::chrono::milliseconds(stall));
+    // The faults and redirects of the other routes (a connection closed before any answer, an
+    // answer that sends the request elsewhere) apply here too.
+    if (ApplyFault(req, res) || ApplyRedirect(req, res)) return true;
     // A key in the address ends up in every proxy's and server's log: refused outright.
     if (req.has_param("key")) {
         Error(res, 400, "The demo refuses an API key in the address; send it in the x-goog-api-key header.",

@@ -81,6 +81,7 @@ void NotFound(httplib::Response& res) {
 
 // GET jednostka/-/jednostka/<id>?_Jednostka_delta=2000[&_Jednostka_cur=<page>]
 void UnitPage(const httplib::Request& req, httplib::Response& res) {
+    if (ApplyRedirect(req, res)) return;
     const std::string id = req.matches[1];
     const int scans = CurrentPortalScans(id);
     const int pages = std::max(1, (scans + kPerPage - 1) / kPerPage);
@@ -108,6 +109,7 @@ void UnitPage(const httplib::Request& req, httplib::Response& res) {
 
 // GET obrazy/<id>/<k>/max
 void CurrentScan(const httplib::Request& req, httplib::Response& res) {
+    if (ApplyRedirect(req, res)) return;
     const std::string id = req.matches[1];
     const int k = ToInt(req.matches[2], 0);
     if (k < 1 || k > CurrentPortalScans(id)) return NotFound(res);
@@ -125,6 +127,7 @@ void CurrentScan(const httplib::Request& req, httplib::Response& res) {
 
 // POST <arch>/<zespol>/0/<seria>/<jedn>/str/1/<page>/100
 void OldListPage(const httplib::Request& req, httplib::Response& res) {
+    if (ApplyRedirect(req, res)) return;
     const std::string unit = std::string(req.matches[1]);
     const int scans = OldPortalScans(unit);
     const int pages = std::max(1, (scans + kPerPage - 1) / kPerPage);
@@ -150,6 +153,7 @@ void OldListPage(const httplib::Request& req, httplib::Response& res) {
 
 // GET <arch>/<zespol>/0/<seria>/<jedn>/skan/img/<id>
 void OldScan(const httplib::Request& req, httplib::Response& res) {
+    if (ApplyRedirect(req, res)) return;
     const std::string unit = req.matches[1];
     const int k = ToInt(req.matches[2], 0) - 700000;
     if (k < 1 || k > OldPortalScans(unit)) return NotFound(res);

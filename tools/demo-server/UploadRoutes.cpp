@@ -91,20 +91,6 @@ std::string SafeName(const std::string& name) {
     return out;
 }
 
-// The library parses multipart bodies itself and then no longer gives the bytes as they came;
-// the upload keeps them whole, so the content type is put aside before the body is read.
-httplib::Server::HandlerResponse KeepMultipartRaw(const httplib::Request& req, httplib::Response&) {
-    if (req.path == "/mero/upload_v2.php" && req.has_header("Content-Type")) {
-        auto& headers = const_cast<httplib::Request&>(req).headers;
-        const auto it = headers.find("Content-Type");
-        const std::string type = it->second;
-        headers.erase(it);
-        headers.emplace("X-Demo-Content-Type", type);
-        headers.emplace("Content-Type", "application/octet-stream");
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-}
-
 bool IsMd5Text(const std::string& s) {
     return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -130,6 +116,36 @@ std::string CheckUpload(const std::map<std::string, std::string>& fields, const 
     return {};
 }
 
+// The number of a kept upload's file ("0007.body", "0007-name"), -1 for any other file.
+int UploadNumber(const std::string& name) {
+    if (name.size() < 5 || (name[4] != '.' && name[4] != '-')) return -1;
+    for (int i = 0; i < 4; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
+    return std::atoi(name.substr(0, 4).c_str());
+}
+
+// Removes the oldest kept uploads until `incoming` more bytes fit under the cap. False when
+// they cannot fit even in an empty folder.
+bool MakeRoom(const std::string& dir, unsigned long long incoming, unsigned long long cap) {
+    if (incoming > cap) return false;
+    std::map<int, std::vector<fs::path>> byNumber;
+    unsigned long long total = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const int n = UploadNumber(entry.path().filename().string());
+        if (n < 0) continue;
+        total += entry.file_size(ec);
+        byNumber[n].push_back(entry.path());
+    }
+    for (auto it = byNumber.begin(); it != byNumber.end() && total + incoming > cap; ++it)
+        for (const fs::path& p : it->second) {
+            const auto size = fs::file_size(p, ec);
+            if (fs::remove(p, ec)) total -= std::min<unsigned long long>(total, size);
+        }
+    return total + incoming <= cap;
+}
+
 void Upload(const httplib::Request& req, httplib::Response& res) {
     const Settings settings = CurrentSettings();
     const std::string& body = req.body;
@@ -145,17 +161,25 @@ void Upload(const httplib::Request& req, httplib::Response& res) {
         else
             fields[p.name] = p.content;
     }
-    // Every upload is kept whole, whatever the answer, so tests and curious users can see
-    // exactly what came.
-    const std::string dir = settings.dataDir + "/uploads";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    char num[16];
-    std::snprintf(num, sizeof num, "%04d", ++g_uploadCount);
-    const std::string seq = num;
-    WriteFile(dir + "/" + seq + ".body", body);
-    WriteFile(dir + "/" + seq + ".headers", RequestSummary(req));
-    if (file) WriteFile(dir + "/" + seq + "-" + SafeName(file->fileName), file->content);
+    // An upload of a known user is kept whole, whatever the answer, so tests and curious users
+    // can see exactly what came; one that fails the login is never written anywhere, and all
+    // that is kept stays under a total cap.
+    const bool known = CheckUser(fields["user"], fields["pass"]);
+    if (known) {
+        const std::string dir = settings.dataDir + "/uploads";
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        const std::string summary = RequestSummary(req);
+        const unsigned long long bytes = body.size() + summary.size() + (file ? file->content.size() : 0);
+        if (MakeRoom(dir, bytes, settings.uploadKeepBytes)) {
+            char num[16];
+            std::snprintf(num, sizeof num, "%04d", ++g_uploadCount);
+            const std::string seq = num;
+            WriteFile(dir + "/" + seq + ".body", body);
+            WriteFile(dir + "/" + seq + ".headers", summary);
+            if (file) WriteFile(dir + "/" + seq + "-" + SafeName(file->fileName), file->content);
+        }
+    }
 
     if (Misbehave(req, res)) return;
     if (settings.misbehaviour.uploadDrop && DropConnection(req)) return;
@@ -163,7 +187,7 @@ void Upload(const httplib::Request& req, httplib::Response& res) {
         res.set_content("400\r\nBrak granicy multipart", kText);
         return;
     }
-    if (!CheckUser(fields["user"], fields["pass"])) {
+    if (!known) {
         res.set_content("300\r\nBłędna nazwa użytkownika lub hasło", kText);
         return;
     }
@@ -180,6 +204,18 @@ void Upload(const httplib::Request& req, httplib::Response& res) {
 
 } // namespace
 
+httplib::Server::HandlerResponse PrepareUploadRequest(const httplib::Request& req, httplib::Response&) {
+    if (req.path == "/mero/upload_v2.php" && req.has_header("Content-Type")) {
+        auto& headers = const_cast<httplib::Request&>(req).headers;
+        const auto it = headers.find("Content-Type");
+        const std::string type = it->second;
+        headers.erase(it);
+        headers.emplace("X-Demo-Content-Type", type);
+        headers.emplace("Content-Type", "application/octet-stream");
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
 void RegisterUploadRoutes(httplib::SSLServer& server, const std::string& dataDir) {
     // Uploads are numbered on from those an earlier run of the same folder kept.
     std::error_code ec;
@@ -189,7 +225,6 @@ void RegisterUploadRoutes(httplib::SSLServer& server, const std::string& dataDir
             if (name.size() == 9 && name.compare(4, 5, ".body") == 0)
                 g_uploadCount = std::max(g_uploadCount.load(), std::atoi(name.substr(0, 4).c_str()));
         }
-    server.set_pre_routing_handler(KeepMultipartRaw);
     server.Post("/mero/upload_v2.php", Upload);
 }
 

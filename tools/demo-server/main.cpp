@@ -9,8 +9,8 @@
 #include "GeminiCannedAnswers.h"
 #include "GeminiRoutes.h"
 #include "InputWatch.h"
-#include "ScriptedGemini.h"
 #include "PortalRoutes.h"
+#include "ScriptedGemini.h"
 #include "UpdateOffers.h"
 #include "UploadRoutes.h"
 
@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -37,9 +38,12 @@ using namespace demo;
 
 namespace {
 
-std::mutex g_mutex; // guards g_settings and g_lastRequest; handlers run on several threads
+std::mutex g_mutex; // guards g_settings, g_lastRequest and g_requestCounts; handlers run on several threads
 Settings g_settings;
 std::string g_lastRequest;
+// Requests that reached the server, by path (control requests not counted): what went over
+// the wire, whatever the client's log says.
+std::map<std::string, int> g_requestCounts;
 
 } // namespace
 
@@ -117,6 +121,25 @@ std::string PageWithMarker(int size, const std::string& marker) {
     return page;
 }
 
+bool ApplyRedirect(const httplib::Request& req, httplib::Response& res) {
+    Misbehaviour m;
+    {
+        std::lock_guard lock(g_mutex);
+        m = g_settings.misbehaviour;
+    }
+    if (m.redirectStatus == 0) return false;
+    if (!m.only.empty() && req.path.substr(1).rfind(m.only, 0) != 0) return false;
+    std::string to = m.redirectTo;
+    if (!to.empty() && to.back() == '*') {
+        to.pop_back();
+        to += req.target;
+    }
+    res.status = m.redirectStatus;
+    res.set_header("Location", to);
+    res.set_content("<html><body>Przeniesiono: " + to + "</body></html>", "text/html");
+    return true;
+}
+
 // The misbehaviour switches, applied by every handler after it has read the request (an
 // unread body would be taken for the next request on a kept-alive connection). True when
 // the answer is made.
@@ -128,6 +151,7 @@ bool Misbehave(const httplib::Request& req, httplib::Response& res) {
         g_lastRequest = RequestSummary(req);
     }
     if (ApplyFault(req, res)) return true;
+    if (ApplyRedirect(req, res)) return true;
     {
         std::lock_guard lock(g_mutex);
         const Misbehaviour& cur = g_settings.misbehaviour;
@@ -247,6 +271,11 @@ void Configure(const httplib::Request& req, httplib::Response& res) {
     Settings copy = g_settings;
     for (const auto& [name, value] : req.params) {
         std::string error;
+        if (IsStartOption(name)) {
+            res.status = 400;
+            res.set_content("--" + name + " can only be given when the server starts\n", kText);
+            return;
+        }
         if (!ApplyOption(copy, name, value, true, error)) {
             res.status = 400;
             res.set_content(error + "\n", kText);
@@ -363,6 +392,13 @@ int main(int argc, char** argv) {
     server.Post("/mero/sources.php", Sources);
     server.Get("/mero/archiwa.php", Archives);
     RegisterUploadRoutes(server, s.dataDir);
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/_demo/", 0) != 0) {
+            std::lock_guard lock(g_mutex);
+            ++g_requestCounts[req.path];
+        }
+        return PrepareUploadRequest(req, res);
+    });
     server.Get("/downloads/wersja.json", Version);
     RegisterPortalRoutes(server);
     // Control requests for tests; they never misbehave.
@@ -370,6 +406,16 @@ int main(int argc, char** argv) {
     server.Get("/_demo/last-request", [](const httplib::Request&, httplib::Response& res) {
         std::lock_guard lock(g_mutex);
         res.set_content(g_lastRequest, kText);
+    });
+    // "GET /_demo/requests?path=/mero/login.php": how many requests for that path came (all
+    // paths together without "path"); "reset=1" starts counting again.
+    server.Get("/_demo/requests", [](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(g_mutex);
+        if (req.get_param_value("reset") == "1") g_requestCounts.clear();
+        int n = 0;
+        for (const auto& [path, count] : g_requestCounts)
+            if (!req.has_param("path") || path == req.get_param_value("path")) n += count;
+        res.set_content(std::to_string(n) + "\n", kText);
     });
     server.Post("/_demo/quit", [&server](const httplib::Request&, httplib::Response& res) {
         res.set_content("OK\n", kText);
