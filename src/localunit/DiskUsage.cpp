@@ -6,7 +6,6 @@
 #include "model/WaitCursor.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
@@ -44,17 +43,20 @@ QString UnitWord(int count) {
 
 } // namespace
 
-qint64 FolderSize(const QString& folder) {
+qint64 FolderSize(const QString& folder, const QStringList& skip) {
     const QFileInfo root(folder);
     if (!root.isDir()) return 0;
+    if (!skip.isEmpty() && skip.contains(root.canonicalFilePath(), kFileNameCase)) return 0;
     qint64 total = 0;
     // Links are neither followed nor counted: a link to a big folder is not this folder's size.
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo fi = it.fileInfo();
-        if (fi.isFile() && !fi.isSymLink()) total += fi.size();
+    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
+                                                           QDir::Hidden | QDir::System);
+    for (const QFileInfo& fi : items) {
+        if (fi.isSymLink()) continue;
+        if (fi.isDir())
+            total += FolderSize(fi.filePath(), skip);
+        else if (fi.isFile())
+            total += fi.size();
     }
     return total;
 }
@@ -76,13 +78,23 @@ QList<DiskUnit> ScanDiskUsage() {
         u.name = name;
         u.fromDisk = true;
         u.hasIndex = true;
-        u.scanFolder = ReadLocalUnitScansFolder(name);
+        // A damaged unit file still tells its folder, as far as it can be read: its scans are
+        // the user's, never a download without an index.
+        u.scanFolder = ReadDamagedUnitScansFolder(name);
         units.append(u);
     }
+    // The real folders of the user's own scans: each is counted once, under its unit from disk,
+    // whatever portal unit's folder it is or lies in.
+    QStringList own;
+    for (const DiskUnit& u : units)
+        if (u.fromDisk && !u.scanFolder.isEmpty())
+            if (const QString real = QFileInfo(u.scanFolder).canonicalFilePath(); !real.isEmpty())
+                own.append(real);
     const QStringList folders =
         QDir(QStringLiteral("Skany")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QString& name : folders) {
         if (Known(units, name)) continue;
+        if (own.contains(QFileInfo(skany + name).canonicalFilePath(), kFileNameCase)) continue;
         DiskUnit u;
         u.name = name;
         u.scanFolder = skany + name;
@@ -91,15 +103,17 @@ QList<DiskUnit> ScanDiskUsage() {
 
     for (DiskUnit& u : units) {
         QStringList scans;
-        u.scanCount = u.scanFolder.isEmpty() ? 0 : ListScanFiles(u.scanFolder, scans);
+        const bool usersOwn =
+            !u.fromDisk && own.contains(QFileInfo(u.scanFolder).canonicalFilePath(), kFileNameCase);
+        u.scanCount = u.scanFolder.isEmpty() || usersOwn ? 0 : ListScanFiles(u.scanFolder, scans);
         const QString index = QStringLiteral("Dane/") + u.name;
         if (u.fromDisk) {
             for (const QString& s : scans)
                 u.scanBytes += FileSize(QDir(u.scanFolder).filePath(s));
-            u.thumbnailBytes = FolderSize(skany + u.name);
+            u.thumbnailBytes = FolderSize(skany + u.name, own);
             u.indexBytes = FileSize(index + QStringLiteral(".json"));
         } else {
-            u.scanBytes = FolderSize(u.scanFolder);
+            u.scanBytes = FolderSize(u.scanFolder, own);
             u.indexBytes = FileSize(index + QStringLiteral(".mero"));
         }
         u.indexBytes += FileSize(index + QStringLiteral(".eksport"));

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace mero {
@@ -31,9 +32,10 @@ struct DiskUnit {
 // total first, equal totals in that order.
 QList<DiskUnit> ScanDiskUsage();
 
-// Bytes in every file under `folder`, subfolders included; links are not followed. A missing
-// folder gives 0; a file whose size cannot be read counts as 0.
-qint64 FolderSize(const QString& folder);
+// Bytes in every file under `folder`, subfolders included; links are not followed, and the
+// folders whose real paths are in `skip` are left out. A missing folder gives 0; a file whose
+// size cannot be read counts as 0.
+qint64 FolderSize(const QString& folder, const QStringList& skip = {});
 
 // "1023 KB", "1,0 MB", "2,50 GB": kilobytes below 1048576 bytes, megabytes with one decimal
 // below 1073741824, else gigabytes with two; rounded, with the user's decimal separator.

@@ -388,4 +388,23 @@ QString ReadLocalUnitScansFolder(const QString& id) {
     return MemberText(ReadLocalUnitHeader(id), "scansFolder");
 }
 
+QString ReadDamagedUnitScansFolder(const QString& id) {
+    if (const QString folder = ReadLocalUnitScansFolder(id); !folder.isEmpty()) return folder;
+    QString text;
+    try {
+        text = ReadUtf8File(LocalUnitFilePath(id));
+    } catch (...) {
+        return {};
+    }
+    static const QRegularExpression member(QStringLiteral(R"re("scansFolder"\s*:\s*("(?:[^"\\]|\\.)*"))re"));
+    const QRegularExpressionMatch m = member.match(text);
+    if (!m.hasMatch()) return {};
+    try {
+        const JsonValue v = ParseJson(m.captured(1));
+        return v.isString() ? v.toString() : QString();
+    } catch (...) {
+        return {};
+    }
+}
+
 } // namespace mero

@@ -45,5 +45,9 @@ QString LocalUnitInfoText(const QString& id);
 bool LocalUnitInfoTextOfFile(const QString& path, QString& text);
 // The scans folder written in the unit's file; empty on any failure.
 QString ReadLocalUnitScansFolder(const QString& id);
+// The same for a file that the JSON reader refuses (cut short, a stray byte): the first
+// "scansFolder" member found in its text. Empty when the file cannot be read at all or names
+// no folder; then the folder it may own is unknown.
+QString ReadDamagedUnitScansFolder(const QString& id);
 
 } // namespace mero

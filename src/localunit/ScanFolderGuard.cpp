@@ -1,6 +1,7 @@
 #include "localunit/ScanFolderGuard.h"
 
 #include "localunit/LocalUnitFile.h"
+#include "model/IndexFile.h"
 #include "model/modLog.h"
 
 #include <QDir>
@@ -18,11 +19,14 @@ QString Native(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-[[noreturn]] void Refuse(const QString& path) {
-    LogWrite(QStringLiteral("Nie usunieto ") + Native(path) +
-             QStringLiteral(" - poza folderem skanow programu"));
+[[noreturn]] void Refuse(const QString& path, const QString& why = {}) {
+    LogWrite(
+        QStringLiteral("Nie usunieto ") + Native(path) +
+        (why.isEmpty() ? QStringLiteral(" - poza folderem skanow programu") : QStringLiteral(" - ") + why));
     throw MeroError(kPermissionDenied,
-                    QStringLiteral("Program nie usuwa plików poza swoim folderem Skany: ") + Native(path));
+                    why.isEmpty() ? QStringLiteral("Program nie usuwa plików poza swoim folderem Skany: ") +
+                                        Native(path)
+                                  : why);
 }
 
 void RemoveFile(const QString& path) {
@@ -66,33 +70,88 @@ ScanFolderGuard::ScanFolderGuard(const EntryTable* openTable)
     : skany_(QFileInfo(QStringLiteral("Skany")).canonicalFilePath()) {
     QStringList folders;
     const QStringList unitFiles =
-        QDir(QStringLiteral("Dane")).entryList({QStringLiteral("*.json")}, QDir::Files);
-    for (const QString& f : unitFiles)
-        folders.append(ReadLocalUnitScansFolder(f.chopped(5)));
+        QDir(QStringLiteral("Dane")).entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden);
+    for (const QString& f : unitFiles) {
+        // A damaged file still owns its folder: read as much of it as gives the folder.
+        const QString folder = ReadDamagedUnitScansFolder(f.chopped(5));
+        if (folder.isEmpty())
+            unknownOwners_.append(f);
+        else
+            folders.append(folder);
+    }
     if (openTable)
-        for (const IndexEntry& e : *openTable)
-            if (!e.local_dir.isEmpty()) folders.append(e.local_dir);
+        for (const IndexEntry& e : *openTable) {
+            if (!e.local_dir.isEmpty())
+                folders.append(e.local_dir);
+            else if (!e.unit_key.isEmpty() && !e.picid.isEmpty() && !openKeys_.contains(e.unit_key))
+                openKeys_.append(e.unit_key);
+        }
     for (const QString& f : folders) {
         const QString real = f.isEmpty() ? QString() : QFileInfo(f).canonicalFilePath();
         if (!real.isEmpty() && !own_.contains(real)) own_.append(real);
     }
 }
 
-bool ScanFolderGuard::MayEmptyUnitFolder(const QString& folder) const {
-    if (skany_.isEmpty() || folder.isEmpty()) return false;
+bool ScanFolderGuard::NamedByAnIndex(const QString& unitKey) const {
+    if (openKeys_.contains(unitKey, kFileNameCase)) return true;
+    const IndexReadResult read = ReadIndexFile(QStringLiteral("Dane/") + unitKey + QStringLiteral(".mero"));
+    if (!read.error.isEmpty()) return false;
+    for (const IndexEntry& e : read.entries)
+        if (!e.picid.isEmpty() && e.unit_key.compare(unitKey, kFileNameCase) == 0) return true;
+    return false;
+}
+
+ScanFolderGuard::Verdict ScanFolderGuard::Judge(const QString& folder) const {
+    if (skany_.isEmpty() || folder.isEmpty()) return Verdict::NotAFolder;
     const QFileInfo fi(folder);
-    if (!fi.isDir() || fi.isSymLink()) return false;
+    if (!fi.isDir() || fi.isSymLink()) return Verdict::NotAFolder;
     const QString real = fi.canonicalFilePath();
-    if (!real.startsWith(skany_ + QLatin1Char('/'), kFileNameCase)) return false;
-    if (real.indexOf(QLatin1Char('/'), skany_.size() + 1) >= 0) return false;
+    if (!real.startsWith(skany_ + QLatin1Char('/'), kFileNameCase)) return Verdict::OutsideSkany;
+    if (real.indexOf(QLatin1Char('/'), skany_.size() + 1) >= 0) return Verdict::OutsideSkany;
+    if (!unknownOwners_.isEmpty()) return Verdict::UnknownOwner;
     for (const QString& own : own_)
-        if (Within(own, real)) return false;
-    return true;
+        if (Within(own, real)) return Verdict::UsersOwn;
+    if (!NamedByAnIndex(real.mid(skany_.size() + 1))) return Verdict::NoEvidence;
+    return Verdict::Allowed;
+}
+
+bool ScanFolderGuard::MayEmptyUnitFolder(const QString& folder) const {
+    return Judge(folder) == Verdict::Allowed;
+}
+
+QString ScanFolderGuard::RefusalText(const QString& folder) const {
+    switch (Judge(folder)) {
+    case Verdict::UnknownOwner:
+        return QStringLiteral("Program nie usuwa teraz żadnych skanów: nie może odczytać pliku jednostki z "
+                              "dysku ") +
+               QDir::toNativeSeparators(QStringLiteral("Dane/") + unknownOwners_.first()) +
+               QStringLiteral(", a jej skany mogą leżeć w tym folderze.");
+    case Verdict::UsersOwn:
+        return QStringLiteral("W tym folderze są skany z Twojego katalogu (jednostka z dysku) - program ich "
+                              "nie usuwa.");
+    case Verdict::NoEvidence:
+        return QStringLiteral("Żaden indeks w folderze Dane nie wskazuje tu skanów pobranych przez program - "
+                              "program nie usuwa tego folderu.");
+    default:
+        return {};
+    }
 }
 
 void ScanFolderGuard::EmptyUnitFolder(const QString& folder) const {
-    if (!MayEmptyUnitFolder(folder)) Refuse(folder);
+    if (!MayEmptyUnitFolder(folder)) Refuse(folder, RefusalText(folder));
     RemoveContents(folder);
+}
+
+void ScanFolderGuard::RemoveUnitScans(const QString& unitKey) const {
+    const QString folder = QStringLiteral("Skany/") + unitKey;
+    const QFileInfo fi(folder);
+    if (!fi.exists() && !fi.isSymLink()) return;
+    if (unitKey.isEmpty() || unitKey.contains(QLatin1Char('/')) || !MayEmptyUnitFolder(folder))
+        Refuse(folder, RefusalText(folder));
+    const QFileInfoList scans =
+        QDir(folder).entryInfoList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& scan : scans)
+        RemoveFile(scan.filePath());
 }
 
 void ScanFolderGuard::RemovePortalScan(const IndexEntry& e) const {
@@ -106,7 +165,7 @@ void ScanFolderGuard::RemovePortalScan(const IndexEntry& e) const {
         MayEmptyUnitFolder(unitFolder) &&
         QFileInfo(fi.absolutePath()).canonicalFilePath() == QFileInfo(unitFolder).canonicalFilePath() &&
         fi.fileName() == e.scan_file;
-    if (!inPlace) Refuse(path);
+    if (!inPlace) Refuse(path, RefusalText(unitFolder));
     RemoveFile(path);
 }
 

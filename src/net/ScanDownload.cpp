@@ -1,5 +1,6 @@
 #include "net/ScanDownload.h"
 
+#include "localunit/ScanFolderGuard.h"
 #include "model/IndexFile.h"
 #include "model/Notifier.h"
 #include "model/SafeFileName.h"
@@ -40,10 +41,16 @@ bool SafeName(const QString& name) {
 void RemoveOldUnit(const QString& key) {
     const QString index = QStringLiteral("Dane/") + key + QStringLiteral(".mero");
     if (!FileExists(index)) return;
+    // The scans go under the guard of every other deletion, judged while the index still
+    // names them: never through a link, never the user's own scans kept in that folder.
+    try {
+        ScanFolderGuard().RemoveUnitScans(key);
+    } catch (...) {
+        Notify(QStringLiteral("Nie usunięto skanów jednostki ") + key + QStringLiteral(":\r\n") +
+                   CurrentError().description,
+               kTitle, Notifier::Icon::Warning);
+    }
     QFile::remove(index);
-    QDir scans(QStringLiteral("Skany/") + key);
-    for (const QString& f : scans.entryList({QStringLiteral("*.jpg")}, QDir::Files))
-        scans.remove(f);
 }
 
 QString Page(const QString& text) {

@@ -13,6 +13,7 @@
 #include "localunit/modLocalUnit.h"
 #include "localunit/ui/DiskUsageCommands.h"
 #include "localunit/ui/frmDiskUsage.h"
+#include "model/IndexFile.h"
 #include "model/modLog.h"
 
 #include <QAction>
@@ -78,6 +79,16 @@ QStringList FilesUnder(const QString& folder) {
     return all;
 }
 
+// The index of a portal unit "53_1_2_<jedn>" that names one downloaded scan: the evidence
+// that its folder in "Skany" is the program's own download.
+void SavePortalIndex(const QString& jedn) {
+    EntryTable t;
+    IndexEntry e = MakeScanEntry("53", "1", "2", jedn, "", "/id1/", 1, "jan");
+    e.changed = true;
+    t.append(e);
+    ASSERT_TRUE(SaveIndexData(t, "Dane"));
+}
+
 // A unit from disk whose scans (two of them, 3000 and 2000 bytes, beside a text file that is
 // no scan) lie in `scansFolder`, with 1024 bytes of thumbnails in "Skany/<id>".
 QString SaveLocalUnit(const QString& scansFolder) {
@@ -103,10 +114,12 @@ protected:
         QDir().mkpath(QStringLiteral("Skany"));
     }
 
-    // The portal unit of the examples: one scan and its thumbnail, 1048576 bytes together, an
-    // index of 100 bytes and an export history of 24.
+    // The portal unit of the examples: one scan and its thumbnail, 1048576 bytes together, its
+    // index (well under a kilobyte) and an export history of 24 bytes.
     void SavePortalUnit() {
-        WriteBytes("Dane/53_1_2_3.mero", 100);
+        SavePortalIndex("3");
+        indexBytes = QFileInfo("Dane/53_1_2_3.mero").size() + 24;
+        ASSERT_LT(indexBytes, 512);
         WriteBytes("Dane/53_1_2_3.eksport", 24);
         WriteBytes("Skany/53_1_2_3/scan0001.jpg", 1048576 - 2048);
         WriteBytes("Skany/53_1_2_3/miniatury/scan0001.jpg", 2048);
@@ -114,6 +127,7 @@ protected:
 
     TempProgramFolder folder;
     RecordingNotifier notes;
+    qint64 indexBytes = 0; // the portal unit's index and export history
 };
 
 TEST(DiskSizes, ShowKilobytesMegabytesAndGigabytesWithTheUsersDecimalSeparator) {
@@ -186,11 +200,12 @@ TEST_F(DiskUsageTest, ListsEveryUnitLargestFirstWithItsSummary) {
     EXPECT_TRUE(Row(dlg, 3).startsWith(forty.left(33) + QChar(0x2026) + "  serwis  "))
         << Row(dlg, 3).toStdString();
 
-    EXPECT_EQ(dlg.SummaryText(),
-              "Pobrane skany (serwis): " + FormatSize(1048576 + 1048575 + 10) + " w 3 jednostkach\r\n" +
-                  "Skany z Twoich katalogów: 5 KB w 1 jednostce (program ich nie usuwa)\r\n" +
-                  "Indeksy, historia wysyłek i miniatury: " + FormatSize(124 + unitFile + 1024) +
-                  "          Razem: " + FormatSize(1048576 + 1048575 + 10 + 5000 + 124 + unitFile + 1024));
+    EXPECT_EQ(
+        dlg.SummaryText(),
+        "Pobrane skany (serwis): " + FormatSize(1048576 + 1048575 + 10) + " w 3 jednostkach\r\n" +
+            "Skany z Twoich katalogów: 5 KB w 1 jednostce (program ich nie usuwa)\r\n" +
+            "Indeksy, historia wysyłek i miniatury: " + FormatSize(indexBytes + unitFile + 1024) +
+            "          Razem: " + FormatSize(1048576 + 1048575 + 10 + 5000 + indexBytes + unitFile + 1024));
     EXPECT_EQ(dlg.lblSummary->text(), QString(dlg.SummaryText()).replace("\r\n", "\n"));
 
     // The first line is selected and described.
@@ -203,9 +218,13 @@ TEST_F(DiskUsageTest, ListsEveryUnitLargestFirstWithItsSummary) {
     EXPECT_TRUE(dlg.cmdDelete->isEnabled());
     EXPECT_TRUE(dlg.cmdOpenFolder->isEnabled());
 
+    // Scans that no index names are not known to be a download: kept, and the user told why.
     ClickRow(dlg, 1);
-    EXPECT_TRUE(dlg.DetailsText().endsWith("\r\nBrak indeksu tej jednostki w folderze Dane."));
-    EXPECT_TRUE(dlg.cmdDelete->isEnabled());
+    EXPECT_TRUE(dlg.DetailsText().endsWith(
+        "\r\nBrak indeksu tej jednostki w folderze Dane.\r\nŻaden indeks w folderze Dane nie wskazuje tu "
+        "skanów pobranych przez program - program nie usuwa tego folderu."))
+        << dlg.DetailsText().toStdString();
+    EXPECT_FALSE(dlg.cmdDelete->isEnabled());
 
     ClickRow(dlg, 2);
     EXPECT_EQ(
@@ -252,7 +271,7 @@ TEST_F(DiskUsageTest, DeletingKeepsTheIndexAndTheExportHistoryAndListsTheUnitAga
     EXPECT_TRUE(QFileInfo("Skany/53_1_2_3").isDir());
     EXPECT_EQ(QDir("Skany/53_1_2_3").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
               0);
-    EXPECT_EQ(ReadAll("Dane/53_1_2_3.mero").size(), 100);
+    EXPECT_EQ(QFileInfo("Dane/53_1_2_3.mero").size() + 24, indexBytes);
     EXPECT_EQ(ReadAll("Dane/53_1_2_3.eksport").size(), 24);
     EXPECT_EQ(FilesUnder("Skany/53_1_2_4"), QStringList({"scan0001.jpg"}));
     EXPECT_EQ(deleted, QStringList({"53_1_2_3"}));
@@ -265,11 +284,12 @@ TEST_F(DiskUsageTest, DeletingKeepsTheIndexAndTheExportHistoryAndListsTheUnitAga
     EXPECT_EQ(Row(dlg, row), UnitRowText("53_1_2_3", "serwis", "0", "0 KB", "0 KB", "0 KB"));
     EXPECT_EQ(dlg.lstUnits->currentRow(), 0);
 
-    // A unit without an index says so in the question.
+    // A folder without an index is not known to be a download: nothing asked, nothing deleted.
     ClickRow(dlg, RowOf(dlg, "53_1_2_4"));
+    EXPECT_FALSE(dlg.cmdDelete->isEnabled());
     QTest::mouseClick(dlg.cmdDelete, Qt::LeftButton);
-    EXPECT_TRUE(notes.calls.last().text.endsWith("\r\nTa jednostka nie ma indeksu w folderze Dane."));
-    EXPECT_TRUE(FilesUnder("Skany/53_1_2_4").isEmpty());
+    EXPECT_EQ(notes.calls.size(), 2);
+    EXPECT_EQ(FilesUnder("Skany/53_1_2_4"), QStringList({"scan0001.jpg"}));
 }
 
 // What "Usuń skany jednostki" must never empty, whatever the list shows.
@@ -282,8 +302,9 @@ TEST_F(DiskUsageTest, NeverTouchesTheUsersScansOrAnythingOutsideSkany) {
     } cases[] = {
         {"unit from disk", [](const QString& root) { SaveLocalUnit(root + "/moje"); }, "53_1234_-_12",
          "moje/a.jpg"},
+        // Listed once, as the user's own unit, not again as a folder of "Skany".
         {"the user's folder inside Skany", [](const QString& root) { SaveLocalUnit(root + "/Skany/moje"); },
-         "moje", "Skany/moje/a.jpg"},
+         "53_1234_-_12", "Skany/moje/a.jpg"},
         {"the user's folder inside a unit's folder",
          [](const QString& root) {
              WriteBytes("Skany/53_9_9_9/scan0001.jpg", 10);
@@ -329,6 +350,75 @@ TEST_F(DiskUsageTest, NeverTouchesTheUsersScansOrAnythingOutsideSkany) {
         EXPECT_TRUE(QFileInfo::exists(fresh.file(QString::fromUtf8(c.keptFile))));
         EXPECT_EQ(FilesUnder(fresh.path()), before);
     }
+}
+
+// A unit file that the reader refuses still owns its folder: listed as the user's, never as
+// a download without an index; and while a unit file tells no folder at all, its scans could
+// be in any folder of "Skany", so none is emptied.
+TEST_F(DiskUsageTest, DamagedUnitFilesKeepTheirFolders) {
+    SavePortalUnit();
+    const QString own = SaveLocalUnit(folder.file("Skany/moje"));
+    const QString unitFile = LocalUnitFilePath(own);
+    const QByteArray whole = ReadAll(unitFile);
+    const qsizetype member = whole.indexOf("\"scansFolder\"");
+    ASSERT_GT(member, 0);
+    // Cut short right after its folder: the reader refuses the file.
+    ASSERT_TRUE(WriteAll(unitFile, whole.left(whole.indexOf('\n', member) + 1)));
+    ASSERT_TRUE(ReadLocalUnitScansFolder(own).isEmpty());
+    {
+        frmDiskUsage dlg(nullptr);
+        dlg.show();
+        EXPECT_EQ(RowOf(dlg, "moje"), -1);
+        const int row = RowOf(dlg, own);
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(Row(dlg, row).startsWith(own.leftJustified(36) + "dysk    " + "      2"))
+            << Row(dlg, row).toStdString();
+        EXPECT_TRUE(
+            dlg.SummaryText().startsWith("Pobrane skany (serwis): " + N("1.0 MB") + " w 1 jednostce\r\n"))
+            << dlg.SummaryText().toStdString();
+        EXPECT_FALSE(ScanFolderGuard().MayEmptyUnitFolder("Skany/moje"));
+        // The download beside it still goes.
+        ClickRow(dlg, RowOf(dlg, "53_1_2_3"));
+        EXPECT_TRUE(dlg.cmdDelete->isEnabled());
+    }
+
+    // A unit file that names no folder: nothing in "Skany" is emptied, and the window says why.
+    ASSERT_TRUE(WriteAll(unitFile, QByteArray("{\"unit\": {\"id\": \x01")));
+    frmDiskUsage dlg(nullptr);
+    dlg.show();
+    for (const char* name : {"53_1_2_3", "moje"}) {
+        SCOPED_TRACE(name);
+        const int row = RowOf(dlg, name);
+        ASSERT_GE(row, 0);
+        ClickRow(dlg, row);
+        EXPECT_FALSE(dlg.cmdDelete->isEnabled());
+        EXPECT_TRUE(dlg.DetailsText().endsWith(
+            "\r\nProgram nie usuwa teraz żadnych skanów: nie może odczytać pliku jednostki z dysku " +
+            QDir::toNativeSeparators("Dane/" + own + ".json") + ", a jej skany mogą leżeć w tym folderze."))
+            << dlg.DetailsText().toStdString();
+        QTest::mouseClick(dlg.cmdDelete, Qt::LeftButton);
+        EXPECT_THROW(ScanFolderGuard().EmptyUnitFolder(dlg.units().at(row).scanFolder), MeroError);
+    }
+    EXPECT_EQ(FilesUnder("Skany/53_1_2_3"), QStringList({"miniatury/scan0001.jpg", "scan0001.jpg"}));
+    EXPECT_EQ(FilesUnder("Skany/moje"), QStringList({"a.jpg", "b.jpg", "opis.txt"}));
+}
+
+// A folder that is both a portal unit's and the user's own is the user's: counted once, never
+// emptied, whichever way it came to be shared.
+TEST_F(DiskUsageTest, AFolderOfBothKindsIsTheUsersAndCountedOnce) {
+    SavePortalIndex("7");
+    const QString own = SaveLocalUnit(folder.file("Skany/53_1_2_7"));
+    frmDiskUsage dlg(nullptr);
+    dlg.show();
+    ASSERT_EQ(dlg.lstUnits->count(), 2);
+    EXPECT_EQ(dlg.units().at(RowOf(dlg, "53_1_2_7")).scanBytes, 0);
+    EXPECT_EQ(dlg.units().at(RowOf(dlg, own)).scanBytes, 5000);
+    EXPECT_TRUE(dlg.SummaryText().startsWith("Pobrane skany (serwis): 0 KB w 0 jednostkach\r\n"
+                                             "Skany z Twoich katalogów: 5 KB w 1 jednostce"))
+        << dlg.SummaryText().toStdString();
+    ClickRow(dlg, RowOf(dlg, "53_1_2_7"));
+    EXPECT_FALSE(dlg.cmdDelete->isEnabled());
+    EXPECT_FALSE(ScanFolderGuard().MayEmptyUnitFolder("Skany/53_1_2_7"));
 }
 
 TEST_F(DiskUsageTest, ShowFolderOpensTheSelectedUnitsFolder) {

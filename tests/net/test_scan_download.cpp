@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -291,3 +292,54 @@ TEST_F(ScanDownloadTest, OldPortalUnitsWithoutScansAloneGiveNothingAndSaySo) {
 }
 
 } // namespace
+
+// "Usuń wcześniej pobraną jednostkę" deletes the old unit's scans under the guard of every other
+// deletion: a folder that is a link elsewhere, or that a unit from disk keeps its scans in, keeps
+// every file, and the user is told; the index goes and the unit is read anew all the same.
+TEST_F(ScanDownloadTest, RemovingTheOldUnitNeverDeletesScansThatAreNotItsDownload) {
+    const QString key = "39_1845_1_12";
+    const struct {
+        const char* what;
+        std::function<QString(const QString& root)> make; // gives the folder whose files must stay
+    } cases[] = {
+        {"a link to a folder elsewhere",
+         [&](const QString& root) {
+             const QString elsewhere = root + "/zdjecia";
+             QDir().mkpath(elsewhere);
+             QDir("Skany/" + key).removeRecursively();
+             EXPECT_TRUE(QFile::link(elsewhere, "Skany/" + key));
+             return elsewhere;
+         }},
+        {"the folder of a unit from disk",
+         [&](const QString& root) {
+             const QString mine = root + "/Skany/" + key;
+             EXPECT_TRUE(test::WriteAll(
+                 "Dane/moja.json",
+                 ("{\"unit\": {\"id\": \"moja\", \"scansFolder\": \"" + mine + "\"}}\r\n").toUtf8()));
+             return mine;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempProgramFolder fresh;
+        QDir().mkpath("Dane");
+        QDir().mkpath("Skany");
+        DownloadRequest r{"39", "1845", "1", {Unit("12", "555")}};
+        ASSERT_EQ(Download(r), DownloadResult::Built);
+        ASSERT_TRUE(QFile::exists("Dane/" + key + ".mero"));
+        const QString kept = c.make(fresh.path());
+        ASSERT_TRUE(test::WriteAll(kept + "/scan0001.jpg", "moje zdjęcie"));
+        ASSERT_TRUE(test::WriteAll(kept + "/rodzina.jpg", "moje zdjęcie"));
+        notes_.calls.clear();
+
+        r.removeOld = true;
+        ASSERT_EQ(Download(r), DownloadResult::Built);
+        EXPECT_EQ(Picnums(), (QList<int>{1, 2, 3}));
+        EXPECT_EQ(test::ReadAll(kept + "/scan0001.jpg"), QByteArray("moje zdjęcie"));
+        EXPECT_EQ(test::ReadAll(kept + "/rodzina.jpg"), QByteArray("moje zdjęcie"));
+        ASSERT_EQ(notes_.calls.size(), 1);
+        EXPECT_TRUE(notes_.calls[0].text.startsWith("Nie usunięto skanów jednostki " + key + ":\r\n"))
+            << notes_.calls[0].text.toStdString();
+        EXPECT_EQ(notes_.calls[0].icon, Notifier::Icon::Warning);
+    }
+}

@@ -126,9 +126,15 @@ void frmDiskUsage::ShowDetails() {
     const int row = lstUnits->currentRow();
     if (row < 0 || row >= units_.size()) return;
     const DiskUnit& u = units_.at(row);
-    SetDetails(DiskUnitDetails(u));
-    // Only the program's own downloads, and only where the real folder is one of "Skany".
-    cmdDelete->setEnabled(!u.fromDisk && u.scanBytes > 0 && guard_.MayEmptyUnitFolder(u.scanFolder));
+    // Only the program's own downloads, and only where the real folder is one of "Skany"; the
+    // user is told why scans that take room here are kept.
+    const bool mayDelete = !u.fromDisk && u.scanBytes > 0 && guard_.MayEmptyUnitFolder(u.scanFolder);
+    QString details = DiskUnitDetails(u);
+    if (!u.fromDisk && u.scanBytes > 0 && !mayDelete)
+        if (const QString why = guard_.RefusalText(u.scanFolder); !why.isEmpty())
+            details += QStringLiteral("\r\n") + why;
+    SetDetails(details);
+    cmdDelete->setEnabled(mayDelete);
     cmdOpenFolder->setEnabled(!u.scanFolder.isEmpty() && QFileInfo(u.scanFolder).isDir());
 }
 
