@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryFile>
 
 namespace mero {
@@ -26,6 +27,16 @@ bool UpdateIo::Move(const QString& from, const QString& to) {
 
 int UpdateIo::LastError() {
     return LastSystemError();
+}
+
+bool UpdateIo::StartDetached(const QString& program, const QStringList& arguments, QString& error) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (process.startDetached()) return true;
+    error = process.errorString();
+    if (error.isEmpty()) error = QStringLiteral("program się nie uruchomił");
+    return false;
 }
 
 bool UpdateIo::CanWriteFolder(const QString& folder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace mero {
 
@@ -16,6 +17,8 @@ public:
     virtual bool Move(const QString& from, const QString& to);
     // The system's code of the last failed call.
     virtual int LastError();
+    // Starts a program that outlives this one; on failure the reason goes to `error`.
+    virtual bool StartDetached(const QString& program, const QStringList& arguments, QString& error);
     // Whether new files can be made in the folder: tried for real with a file of its own that
     // is removed again, so read-only mounts and access lists count as well as permissions.
     virtual bool CanWriteFolder(const QString& folder);

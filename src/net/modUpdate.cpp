@@ -14,9 +14,11 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <charconv>
 #include <cmath>
 
@@ -133,6 +135,42 @@ bool WriteNewProgram(const QString& newPath, const QByteArray& program) {
         return false;
     }
     return true;
+}
+
+// The written program must prove that it starts before it replaces the running one: a file
+// cut short can still have the offered size and sum and a valid header. Empty when it answered
+// the version query as MERO does; else the reason.
+QString ProbeNewProgram(const QString& path, const QString& version) {
+    QProcess probe;
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(path, {QString::fromLatin1(kVersionSwitch)});
+    QElapsedTimer clock;
+    clock.start();
+    // The window stays alive while the program starts (it takes well under a second).
+    while (probe.state() != QProcess::NotRunning && clock.elapsed() < kProbeTimeoutMs) {
+        probe.waitForFinished(50);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    QString why;
+    if (probe.state() != QProcess::NotRunning) {
+        probe.kill();
+        probe.waitForFinished(2000);
+        why = QStringLiteral("nie odpowiada");
+    } else if (probe.error() == QProcess::FailedToStart) {
+        why = QStringLiteral("nie daje się uruchomić");
+    } else if (probe.exitStatus() != QProcess::NormalExit) {
+        why = QStringLiteral("przerywa pracę zaraz po starcie");
+    } else if (probe.exitCode() != 0) {
+        why = QStringLiteral("kończy się z kodem ") + QString::number(probe.exitCode());
+    }
+    const QString answer = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    if (why.isEmpty() && !answer.startsWith(QStringLiteral("MERO ")))
+        why = QStringLiteral("nie podaje swojej wersji");
+    if (!why.isEmpty())
+        return QStringLiteral("pobrany program nie uruchamia się (") + why + QStringLiteral(")");
+    LogWrite(QStringLiteral("Aktualizacje: nowy program odpowiada: ") + FlattenForLog(answer, 80) +
+             (answer.mid(5) == version ? QString() : QStringLiteral(" (oferowana wersja ") + version + ")"));
+    return {};
 }
 
 QString Swap(const QString& version) {
@@ -346,10 +384,23 @@ QString InstallUpdate(const QString& version, const QString& file, qint64 size, 
         return {};
     }
     CurrentUpdateIo().installStarted = true;
-    if (!WriteNewProgram(ProgramPath(QString::fromLatin1(kNewProgramSuffix)), program)) {
+    const QString newPath = ProgramPath(QString::fromLatin1(kNewProgramSuffix));
+    if (!WriteNewProgram(newPath, program)) {
         Notify(QStringLiteral("Nie udało się zapisać nowej wersji w folderze programu (") + folder +
                    QStringLiteral(").") + kCrLf +
                    QStringLiteral("Sprawdź, czy masz prawo zapisu w tym folderze."),
+               kTitle, Notifier::Icon::Warning);
+        return {};
+    }
+    {
+        WaitPointer wait;
+        error = ProbeNewProgram(newPath, version);
+    }
+    if (!error.isEmpty()) {
+        QFile::remove(newPath);
+        LogWrite(QStringLiteral("Aktualizacje: ") + version + QStringLiteral(" - ") + error);
+        Notify(QStringLiteral("Nie udało się zainstalować wersji ") + version + QStringLiteral(": ") + error +
+                   QStringLiteral("."),
                kTitle, Notifier::Icon::Warning);
         return {};
     }
@@ -395,6 +446,32 @@ QStringList RestartArguments(const QStringList& started) {
         if (!started[i].contains(QStringLiteral("/po-aktualizacji:"), Qt::CaseInsensitive)) out << started[i];
     out << QStringLiteral("/po-aktualizacji:") + QString::number(CurrentProcessId());
     return out;
+}
+
+bool RestartAfterUpdate(const QString& programPath) {
+    UpdateIo& io = CurrentUpdateIo();
+    QString error;
+    if (io.StartDetached(programPath, RestartArguments(), error)) return true;
+    LogWrite(QStringLiteral("Aktualizacje: nie mozna uruchomic ") + programPath + QStringLiteral(" (") +
+             error + QStringLiteral(")"));
+    const QString oldPath = ProgramPath(QString::fromLatin1(kOldProgramSuffix));
+    if (QFileInfo::exists(oldPath) && io.Move(oldPath, programPath)) {
+        LogWrite(QStringLiteral("Aktualizacje: przywrocono poprzednia wersje ") + InstalledVersion());
+        Notify(QStringLiteral("Nie udało się uruchomić nowej wersji programu (") + error +
+                   QStringLiteral(").") + kCrLf + QStringLiteral("Przywrócono poprzednią wersję ") +
+                   InstalledVersion() + QStringLiteral(" - uruchom program ponownie."),
+               kTitle, Notifier::Icon::Warning);
+    } else {
+        LogWrite(QStringLiteral("Aktualizacje: nie mozna przywrocic ") + oldPath + QStringLiteral(" (kod ") +
+                 QString::number(io.LastError()) + QStringLiteral(")"));
+        Notify(QStringLiteral("Nie udało się uruchomić nowej wersji programu (") + error +
+                   QStringLiteral(") ani przywrócić poprzedniej.") + kCrLf +
+                   QStringLiteral("Poprzednia wersja jest w pliku:") + kCrLf + oldPath + kCrLf +
+                   QStringLiteral("Nadaj temu plikowi z powrotem nazwę ") + ExecutableName() +
+                   QString::fromLatin1(kProgramSuffix) + QStringLiteral("."),
+               kTitle, Notifier::Icon::Warning);
+    }
+    return false;
 }
 
 QString RestartCommand(const QString& programPath) {

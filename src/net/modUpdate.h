@@ -63,6 +63,16 @@ qint64 UpdateRestartPid(const QStringList& arguments);
 // has ended or `waitMs` have passed and gives true. Otherwise false at once.
 bool WaitForOldProcess(const QStringList& arguments, int waitMs = 20000);
 
+// The switch to which the program answers "MERO " + its version on standard output and ends,
+// before it opens any window: the self-update asks the new program for it before the swap.
+inline constexpr const char* kVersionSwitch = "--version";
+// How long the new program may take to answer.
+inline constexpr int kProbeTimeoutMs = 15000;
+
+// Starts the updated program for the restart (RestartArguments). When it cannot be started,
+// the previous program is put back in its place and the user is told; false then.
+bool RestartAfterUpdate(const QString& programPath);
+
 // The restart: the arguments that the new program is started with (this run's own options,
 // then "/po-aktualizacji:" + this process's id), and the whole command as text (the path in
 // double quotes, then the arguments, each after a blank).

@@ -39,6 +39,13 @@ public:
     }
     ~InstalledCopy() override { SetUpdateIo(nullptr); }
     QString ProgramFile() override { return dir.filePath(QStringLiteral("mero")); }
+    // The restart is recorded, not made: the swapped program is the real one, whose window
+    // would outlive the test.
+    bool StartDetached(const QString& program, const QStringList& arguments, QString&) override {
+        started << program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+        return true;
+    }
+    QStringList started;
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
     QTemporaryDir dir;
 };
@@ -64,7 +71,8 @@ TEST(UpdateMenu, LeftoversGoAtStartAndAgainByTheTimer) {
 TEST(UpdateMenu, CheckInstallsAndRestartsAsTheWindowCloses) {
     TempProgramFolder here;
     InstalledCopy installed;
-    const QByteArray newProgram = ReadAll(installed.ProgramFile()) + "\nnowa\n";
+    // The new program must answer the version query before it is swapped in: the real one.
+    const QByteArray newProgram = ReadAll(QStringLiteral(MERO_PROGRAM)) + "\nnowa\n";
     DemoServer server({QStringLiteral("--offer-version"), NewerVersion(), QStringLiteral("--offer-file"),
                        QStringLiteral("mero-nowy")});
     ASSERT_TRUE(server.IsRunning()) << server.Errors().toStdString();
@@ -90,6 +98,10 @@ TEST(UpdateMenu, CheckInstallsAndRestartsAsTheWindowCloses) {
     EXPECT_TRUE(ReadAll(QString::fromLatin1(kLogFileName))
                     .contains(("Ponowne uruchomienie: " + installed.ProgramFile()).toUtf8()));
     EXPECT_TRUE(w.pendingRestart().isEmpty());
+    ASSERT_EQ(installed.started.size(), 1);
+    EXPECT_TRUE(installed.started[0].startsWith(installed.ProgramFile() + QStringLiteral(" ")));
+    EXPECT_TRUE(installed.started[0].endsWith(QStringLiteral("/po-aktualizacji:") +
+                                              QString::number(QCoreApplication::applicationPid())));
 }
 
 namespace {

@@ -37,8 +37,9 @@ QString NewerVersion() {
     return parts.join(QLatin1Char('.'));
 }
 
-// A small program of this system stands for the installed one; the new version is the same
-// program with a few bytes more at its end (an ELF file runs with them).
+// A small program of this system stands for the installed one; the new version is the real
+// program with a few bytes more at its end (an ELF file runs with them): it must answer the
+// version query before it is swapped in.
 QString SmallProgram() {
     static const QString path = QStandardPaths::findExecutable(QStringLiteral("true"));
     return path;
@@ -50,7 +51,8 @@ QByteArray OldProgram() {
 }
 
 QByteArray NewProgram() {
-    return OldProgram() + kNewMark;
+    static const QByteArray bytes = ReadAll(QStringLiteral(MERO_PROGRAM)) + kNewMark;
+    return bytes;
 }
 
 QStringList Tree(const QString& folder) {
@@ -317,6 +319,74 @@ TEST_F(UpdateInstall, AnswersThatStopBeforeAnyDownload) {
         EXPECT_TRUE(server->LastRequest().contains(QStringLiteral("wersja.json")));
         ExpectProgramUntouched();
     }
+}
+
+// A program with the offered size and sum and a valid header can still be cut short, or
+// otherwise unable to run: it must answer the version query before it replaces anything.
+TEST_F(UpdateInstall, AProgramThatCannotStartIsNeverSwappedIn) {
+    const QByteArray whole = NewProgram();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        // The system may refuse to start it or end it at once: either way it does not start.
+        {"cut short", whole.left(whole.size() / 2), nullptr},
+        {"another program", ReadAll(QStandardPaths::findExecutable(QStringLiteral("false"))),
+         "kończy się z kodem 1"},
+        {"a program that answers no version", OldProgram() + kNewMark, "nie podaje swojej wersji"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteAll(server->DataDir() + QStringLiteral("/downloads/mero-zly"), c.bytes));
+        ASSERT_TRUE(server->Configure({{QStringLiteral("offer-file"), QStringLiteral("mero-zly")}}));
+        notifier.calls.clear();
+        Answers({Answer::Yes});
+        EXPECT_EQ(CheckForUpdate(), QString());
+        ASSERT_EQ(notifier.calls.size(), 2);
+        const QString start = QStringLiteral("Nie udało się zainstalować wersji ") + NewerVersion() +
+                              QStringLiteral(": pobrany program nie uruchamia się (");
+        ASSERT_TRUE(notifier.calls[1].text.startsWith(start)) << notifier.calls[1].text.toStdString();
+        // "pobrany program nie uruchamia się (...)", as the log line has it.
+        const QString error =
+            notifier.calls[1]
+                .text
+                .mid(QStringLiteral("Nie udało się zainstalować wersji ").size() + NewerVersion().size() + 2)
+                .chopped(1);
+        if (c.why) {
+            EXPECT_EQ(notifier.calls[1].text, start + QString::fromUtf8(c.why) + QStringLiteral(")."));
+        }
+        EXPECT_EQ(notifier.calls[1].icon, Icon::Warning);
+        EXPECT_TRUE(LogLines().contains(QStringLiteral("Aktualizacje: ") + NewerVersion() +
+                                        QStringLiteral(" - ") + error))
+            << LogText().toStdString();
+        ExpectProgramUntouched();
+    }
+    ASSERT_TRUE(server->Configure({{QStringLiteral("offer-file"), QStringLiteral("mero-nowy")}}));
+}
+
+// The restart that cannot start the new program puts the old one back and says so.
+TEST_F(UpdateInstall, ARestartThatFailsPutsTheOldProgramBack) {
+    Answers({Answer::Yes, Answer::Yes});
+    ASSERT_EQ(CheckForUpdate(), copy->ProgramFile());
+    ASSERT_EQ(ReadAll(copy->ProgramFile()), NewProgram());
+    // Something between the swap and the restart leaves the new file unable to run.
+    ASSERT_TRUE(QFile::setPermissions(copy->ProgramFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    notifier.calls.clear();
+    EXPECT_FALSE(RestartAfterUpdate(copy->ProgramFile()));
+    EXPECT_EQ(ReadAll(copy->ProgramFile()), OldProgram());
+    EXPECT_EQ(copy->Files(), QStringList({"mero"}));
+    ASSERT_EQ(notifier.calls.size(), 1);
+    EXPECT_TRUE(
+        notifier.calls[0].text.startsWith(QStringLiteral("Nie udało się uruchomić nowej wersji programu (")))
+        << notifier.calls[0].text.toStdString();
+    EXPECT_TRUE(notifier.calls[0].text.endsWith(QStringLiteral(").\r\nPrzywrócono poprzednią wersję ") +
+                                                InstalledVersion() +
+                                                QStringLiteral(" - uruchom program ponownie.")))
+        << notifier.calls[0].text.toStdString();
+    EXPECT_EQ(notifier.calls[0].icon, Icon::Warning);
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("Aktualizacje: przywrocono poprzednia wersje ") +
+                                    InstalledVersion()));
 }
 
 TEST_F(UpdateInstall, WrongCertificateStopsTheCheck) {

@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
@@ -621,7 +620,7 @@ bool frmMain::Form_Unload() {
         const QString path = pendingRestart_;
         pendingRestart_.clear();
         LogWrite(QStringLiteral("Ponowne uruchomienie: ") + path);
-        QProcess::startDetached(path, RestartArguments());
+        RestartAfterUpdate(path);
     });
     return true;
 }
