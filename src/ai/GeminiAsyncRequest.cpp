@@ -2,6 +2,8 @@
 
 #include "ai/AiSettings.h"
 #include "ai/GeminiClient.h"
+#include "model/modLog.h"
+#include "net/ExchangeRules.h"
 #include "net/ServerConfig.h"
 #include "net/WinInetModule.h"
 
@@ -45,20 +47,29 @@ bool GeminiAsyncRequest::Send(const QByteArray& body) {
         done_ = true;
         return false;
     }
+    if (!server.secure()) {
+        // The key and the scan never travel unencrypted.
+        LogWrite(QStringLiteral("  AI: odrzucony adres bez szyfrowania ") + server.ToText());
+        error_ = InsecureServerMessage(server);
+        done_ = true;
+        return false;
+    }
     QUrl url;
     url.setScheme(server.scheme);
     url.setHost(server.host);
     url.setPort(server.port);
     url.setPath(QUrl::fromPercentEncoding(GenerateContentPath(AiModel()).toUtf8()));
     QNetworkRequest req(url);
-    if (server.secure()) req.setSslConfiguration(Tls());
+    req.setSslConfiguration(Tls());
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     req.setTransferTimeout(kGenerateTimeoutMs);
     req.setRawHeader("Content-Type", "application/json; charset=utf-8");
     req.setRawHeader("x-goog-api-key", CleanApiKey(AiKey()).toUtf8());
-    reply_ = NetworkManager().post(req, body);
+    url_ = url;
+    // Sent once: no redirect is followed and Qt never sends it again by itself.
+    reply_ = SendOnce(NetworkManager(), req, QStringLiteral("POST"), body);
     connect(reply_, &QNetworkReply::finished, this, &GeminiAsyncRequest::Finish);
     return true;
 }
@@ -75,6 +86,14 @@ void GeminiAsyncRequest::Finish() {
     status_ = sc.isValid() ? sc.toInt() : 0;
     body_ = r->readAll();
     if (status_ == 0) error_ = r->errorString();
+    const QUrl to = RedirectTarget(status_, QString::fromLatin1(r->rawHeader("Location")), url_);
+    if (to.isValid()) {
+        // The key and the scan are not sent on to where the answer points; the batch only logs.
+        LogWrite(QStringLiteral("  AI: odrzucone przekierowanie ") +
+                 RedirectRefusal(QStringLiteral("POST"), url_, to));
+        error_ = QStringLiteral("Serwer Gemini odesłał zapytanie pod inny adres (") + to.toString() +
+                 QStringLiteral(") - program go tam nie wysyła.");
+    }
     done_ = true;
     r->deleteLater();
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <QNetworkReply>
 
@@ -36,6 +37,7 @@ private:
     void Finish();
 
     QPointer<QNetworkReply> reply_;
+    QUrl url_;
     bool done_ = false;
     int status_ = 0;
     QByteArray body_;

@@ -3,6 +3,7 @@
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "net/AsciiSearch.h"
+#include "net/ExchangeRules.h"
 #include "net/TransportError.h"
 #include "net/modBusy.h"
 #include "platform/CodePage.h"
@@ -128,6 +129,8 @@ struct ExchangeResult {
     QString rawHeaders;  // status line, header lines, empty line
     QString headerLines; // header lines only
     QByteArray body;
+    QUrl url;        // where the request went
+    QUrl redirectTo; // the Location of a redirect answer, resolved; invalid for any other
 };
 
 QUrl BuildUrl(const QString& host, int port, bool secure, const QString& path) {
@@ -172,13 +175,8 @@ ExchangeResult Exchange(const QString& host, int port, bool secure, const QStrin
     req.setRawHeader("User-Agent", "zorva");
     AddHeaders(req, headers);
 
-    const QByteArray wire = body.wireBytes();
-    QNetworkAccessManager& nam = NetworkManager();
-    QNetworkReply* reply = nullptr;
-    if (method == QStringLiteral("GET") && wire.isEmpty())
-        reply = nam.get(req);
-    else
-        reply = nam.sendCustomRequest(req, method.toLatin1(), wire);
+    r.url = url;
+    QNetworkReply* reply = SendOnce(NetworkManager(), req, method, body.wireBytes());
 
     QEventLoop loop;
     QTimer stall; // blocking: no progress for the time-out ends the exchange
@@ -260,8 +258,28 @@ ExchangeResult Exchange(const QString& host, int port, bool secure, const QStrin
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         r.rawHeaders = version + QLatin1Char(' ') + QString::number(r.status) +
                        (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason) + kCrLf + lines + kCrLf;
+        r.redirectTo = RedirectTarget(r.status, FromAnsi(reply->rawHeader("Location")), url);
     }
     reply->deleteLater();
+    return r;
+}
+
+// An exchange with the redirects it may follow: a GET that stays on the same scheme, host and
+// port, up to ten times. Any other redirect comes back as the answer it is, for the request to
+// refuse; a request is never sent anywhere else by the network layer.
+ExchangeResult ExchangeFollowing(const QString& host, int port, bool secure, const QString& method,
+                                 const QString& path, const QString& version, const QString& headers,
+                                 const RequestBody& body, int timeoutMs, WaitStyle style) {
+    ExchangeResult r = Exchange(host, port, secure, method, path, version, headers, body, timeoutMs, style);
+    for (int hop = 0;
+         hop < 10 && r.redirectTo.isValid() && RedirectRefusal(method, r.url, r.redirectTo).isEmpty();
+         ++hop) {
+        LogWrite(QStringLiteral("  -> przekierowanie (HTTP ") + QString::number(r.status) +
+                 QStringLiteral(") na ") + MaskPassword(r.redirectTo.toString()));
+        const QString next =
+            r.redirectTo.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
+        r = Exchange(host, port, secure, method, next, version, headers, body, timeoutMs, style);
+    }
     return r;
 }
 
@@ -289,6 +307,7 @@ int TransportErrorCode(int networkError) {
         return 12029;
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ContentReSendError: // closed before the answer; never sent twice
         return 12030;
     case QNetworkReply::SslHandshakeFailedError:
         return 12175;
@@ -346,6 +365,14 @@ bool IsAnswerError(QNetworkReply::NetworkError e, int status) {
            (status == 407 && e == QNetworkReply::ProxyAuthenticationRequiredError);
 }
 
+// An answer came: also a redirect of a request with data, which Qt ends with a re-send
+// error (it would have to send the data again to follow it); its status and Location are
+// the answer, for the request to refuse.
+bool IsAnswered(const ExchangeResult& r) {
+    return IsAnswerError(r.error, r.status) ||
+           (r.redirectTo.isValid() && r.error == QNetworkReply::ContentReSendError);
+}
+
 // The system's proxy settings, as the platform's own HTTP stack uses them; loopback
 // addresses (the demo server) never go through a proxy.
 class ProgramProxies : public QNetworkProxyFactory {
@@ -370,6 +397,12 @@ struct StrictScope {
 bool RequestTo(const QString& label, const ServerAddress& server, const QString& method, const QString& path,
                const QString& headers, const RequestBody& body, int timeoutMs, bool imageExpected,
                int attempts, QByteArray& outBody, qint64& outLength) {
+    if (!server.secure()) {
+        outBody.clear();
+        outLength = 0;
+        g_lastStatus = 0;
+        return ReportInsecureServer(label, server, path);
+    }
     return HttpRequest(label, server.host, server.port, server.secure(), method, path,
                        QStringLiteral("HTTP/1.1"), headers, body, timeoutMs, imageExpected, attempts, outBody,
                        outLength);
@@ -498,8 +531,8 @@ bool WinInetSend(const QString& host, int port, bool secure, const QString& meth
     outBody.clear();
     outLength = 0;
     error.clear();
-    const ExchangeResult r =
-        Exchange(host, port, secure, method, path, version, headers, body, timeoutMs, WaitStyle::Blocking);
+    const ExchangeResult r = ExchangeFollowing(host, port, secure, method, path, version, headers, body,
+                                               timeoutMs, WaitStyle::Blocking);
     if (!r.addressOk) {
         error = QStringLiteral("InternetConnect: ") + WinInetErrorText(12005);
         return false;
@@ -511,7 +544,7 @@ bool WinInetSend(const QString& host, int port, bool secure, const QString& meth
     }
     outBody = r.body;
     outLength = r.body.size();
-    if (r.timedOut || !r.gotStatus || !IsAnswerError(r.error, r.status)) {
+    if (r.timedOut || !r.gotStatus || !IsAnswered(r)) {
         const QString step =
             r.gotStatus ? QStringLiteral("InternetReadFile") : QStringLiteral("HttpSendRequest");
         error = step + QStringLiteral(": ") + WinInetErrorText(ErrorCode(r));
@@ -529,8 +562,8 @@ bool WinHttpSend(const QString& host, int port, bool secure, const QString& meth
     outBody.clear();
     outLength = 0;
     error.clear();
-    const ExchangeResult r = Exchange(host, port, secure, method, path, QStringLiteral("HTTP/1.1"), headers,
-                                      body, timeoutMs, WaitStyle::Polling);
+    const ExchangeResult r = ExchangeFollowing(host, port, secure, method, path, QStringLiteral("HTTP/1.1"),
+                                               headers, body, timeoutMs, WaitStyle::Polling);
     if (!r.addressOk) {
         error = QStringLiteral("WinHTTP: ") + ErrorDescription(12005) + QStringLiteral(" (0x80072EE5)");
         return false;
@@ -540,7 +573,7 @@ bool WinHttpSend(const QString& host, int port, bool secure, const QString& meth
         g_lastTransportError = 12002;
         return false;
     }
-    if (!r.gotStatus || !IsAnswerError(r.error, r.status)) {
+    if (!r.gotStatus || !IsAnswered(r)) {
         const int code = ErrorCode(r);
         error = QStringLiteral("WinHTTP: ") + ErrorDescription(code) + QStringLiteral(" (0x") +
                 QString::number(0x80070000u | unsigned(code), 16).toUpper() + QLatin1Char(')');
@@ -596,6 +629,18 @@ bool HttpRequest(const QString& label, const QString& host, int port, bool secur
             LogWrite(QStringLiteral("  <- HTTP ") + QString::number(status) + QStringLiteral(", ") +
                      QString::number(outLength) + QStringLiteral(" B, ") +
                      GetHeaderValue(rh, QStringLiteral("Content-Type")) + QStringLiteral(", ") + elapsed);
+            // A redirect that comes back was not followed: it leaves the host or would send data
+            // again. Asking again would only be sent there again.
+            const QUrl from = BuildUrl(host, port, secure, path);
+            const QUrl to = RedirectTarget(status, GetHeaderValue(rh, QStringLiteral("Location")), from);
+            if (to.isValid()) {
+                const QString why = RedirectRefusal(method, from, to);
+                LogWrite(
+                    QStringLiteral("  <- ODRZUCONE: przekierowanie ") +
+                    MaskPassword(why.isEmpty() ? QStringLiteral("zbyt wiele razy: ") + to.toString() : why));
+                if (!why.isEmpty()) TellRefusedRedirect(method, from, to);
+                break;
+            }
             const QString verdict = CheckResponse(status, outBody, outLength, imageExpected);
             if (verdict.isEmpty()) {
                 g_lastStatus = status;
@@ -683,8 +728,9 @@ QNetworkAccessManager& NetworkManager() {
     if (!g_networkManager) {
         g_networkManager = new QNetworkAccessManager(QCoreApplication::instance());
         g_networkManager->setProxyFactory(new ProgramProxies); // the manager owns it
-        // Redirects never go from HTTPS to plain HTTP.
-        g_networkManager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        // No redirect is followed by the network layer: each exchange judges its own
+        // (ExchangeRules.h), and nothing goes to a host it was not sent to.
+        g_networkManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return *g_networkManager;
 }
