@@ -3,6 +3,7 @@
 // with LF line ends. Exit codes: 0 done, 1 the reader refused the input or the output could not
 // be written whole, 2 wrong usage (and 3 for an index not ready to be sent).
 #include "AiCommand.h"
+#include "CheckCommands.h"
 #include "IndexAnalyse.h"
 #include "NamesCommand.h"
 #include "RegexCommand.h"
@@ -35,6 +36,9 @@ const char* kUsage =
     "  mero-tool index read FILE     print the entries the program reads from FILE\n"
     "  mero-tool index check FILE    say whether the program can use FILE\n"
     "  mero-tool index analyse FILE  say how complete the index in FILE is (exit 3: not ready)\n"
+    "  mero-tool index checks FILE   list the doubts about the index in FILE (exit 3: some)\n"
+    "  mero-tool index sample --scans N --seed S OUT\n"
+    "                                write a made-up index of N scans to OUT\n"
     "  mero-tool unit info FILE      describe the unit from disk in FILE\n"
     "  mero-tool regex PATTERN FILE  run a portal pattern over a saved page\n";
 
@@ -219,6 +223,11 @@ int Run(const QStringList& args) {
             if (args[1] == QLatin1String("read")) return IndexRead(args[2]);
             if (args[1] == QLatin1String("check")) return IndexCheck(args[2]);
             if (args[1] == QLatin1String("analyse")) return IndexAnalyse(args[2]);
+            if (args[1] == QLatin1String("checks")) return IndexChecks(args[2]);
+        }
+        if (args[1] == QLatin1String("sample")) {
+            const int rc = IndexSample(args.mid(2));
+            return rc == 2 ? Usage() : rc;
         }
     }
     if (args.size() == 3 && args[0] == QLatin1String("unit") && args[1] == QLatin1String("info"))
