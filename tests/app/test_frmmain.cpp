@@ -3,6 +3,7 @@
 #include "ai/ui/SettingsCommands.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmMain.h"
+#include "check/ui/ChecksCommands.h"
 #include "localunit/ui/DiskUsageCommands.h"
 #include "model/IndexFile.h"
 #include "model/modLog.h"
@@ -135,6 +136,7 @@ TEST_F(MainWindow, MenusCarryEveryItemWithItsStateAndShortcut) {
         {"mnuPobWznow", "Wznów pobierane", false, true, ""},
         {"mnuPobWstrz", "Wstrzymaj pobieranie", false, true, ""},
         {"mnuToolsSearch", "Szukaj...", true, true, ""},
+        {"mnuToolsChecks", "Sprawdź indeks...", false, true, ""},
         {"mnuToolsChars", "Znaki specjalne...", true, true, ""},
         {"mnuToolsDict", "Słownik autouzupełniania...", false, true, ""},
         {"mnuToolsImage", "Obraz (jasność, kontrast)...", true, true, ""},
@@ -193,6 +195,7 @@ TEST_F(MainWindow, JoinedPartsEnableTheirItems) {
          [](frmMain& w) { AttachDiskUsage(w); },
          {"mnuSkanyUsun", "mnuSkanyMiejsce", "mnuPopDelete"}},
         {"settings", [](frmMain& w) { AttachSettings(w); }, {"mnuPlikOpcje"}},
+        {"checks", [](frmMain& w) { AttachChecks(w); }, {"mnuToolsChecks"}},
     };
     for (const auto& p : parts) {
         frmMain win;

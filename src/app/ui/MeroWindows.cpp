@@ -7,6 +7,7 @@
 #include "app/ui/ServerMenus.h"
 #include "app/ui/ServerWindows.h"
 #include "app/ui/UpdateMenu.h"
+#include "check/ui/ChecksCommands.h"
 #include "dict/ui/DictEditorCommands.h"
 #include "localunit/ui/DiskUsageCommands.h"
 #include "localunit/ui/LocalUnitCommands.h"
@@ -23,6 +24,8 @@ MeroWindows::MeroWindows() : unitsFromDisk_(window_.indexState()) {
     ConnectUpdateMenu(window_);
     // "Słownik autouzupełniania..." opens the dictionary editor.
     AttachDictEditor(window_);
+    // "Sprawdź indeks..." lists the doubts about the open units.
+    AttachChecks(window_);
     AttachDiskUsage(window_);
     AttachSettings(window_);
     // What is typed is journalled; a journal left by a crash is offered back.

@@ -3,6 +3,7 @@
 #include "app/ui/ExportQueueCommand.h"
 #include "app/ui/ScanDownloadMenus.h"
 #include "app/ui/frmMain.h"
+#include "form/ui/TypingAidsCommands.h"
 #include "net/ui/frmExport.h"
 
 namespace mero {
@@ -13,6 +14,7 @@ ServerWindowOpener ServerWindows(frmMain& window) {
         case LoginTarget::Export: {
             frmExport dialog(window.loginValues(), &window);
             dialog.SetQueue(ExportQueueOf(window));
+            dialog.SetNames(NameSexes(MainDictionaries(window)));
             dialog.exec();
             break;
         }

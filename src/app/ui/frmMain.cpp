@@ -249,6 +249,7 @@ void frmMain::BuildMenus() {
     QMenu* tools = bar->addMenu(QStringLiteral("Narzędzia"));
     tools->setObjectName(QStringLiteral("mnuTools"));
     AddItem(tools, QStringLiteral("mnuToolsSearch"), QStringLiteral("Szukaj..."));
+    AddItem(tools, QStringLiteral("mnuToolsChecks"), QStringLiteral("Sprawdź indeks..."));
     AddItem(tools, QStringLiteral("mnuToolsChars"), QStringLiteral("Znaki specjalne..."));
     AddItem(tools, QStringLiteral("mnuToolsDict"), QStringLiteral("Słownik autouzupełniania..."));
     AddItem(tools, QStringLiteral("mnuToolsImage"), QStringLiteral("Obraz (jasność, kontrast)..."));

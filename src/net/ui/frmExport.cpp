@@ -1,5 +1,8 @@
 #include "net/ui/frmExport.h"
 
+#include "check/IndexChecks.h"
+#include "dict/modDict.h"
+#include "model/IndexFile.h"
 #include "model/Notifier.h"
 #include "model/WaitCursor.h"
 #include "model/modLog.h"
@@ -173,7 +176,11 @@ void frmExport::ShowDetails() {
     if (row < 0 || row >= shown_.size()) return;
     const ExportListItem& item = shown_.at(row);
     WaitCursor wait;
-    const IndexAnalysis analysis = AnalyseIndex(item.key);
+    const QList<IndexEntry> entries = Readfile(IndexPath(item.key));
+    IndexAnalysis analysis = AnalyseEntries(entries);
+    // Doubts about single entries never keep the index back.
+    const QString doubts = FindingsDetailsText(CheckIndexEntries(entries, Names()));
+    if (!doubts.isEmpty()) analysis.report += QStringLiteral("\r\n") + doubts;
     SetDetails(IndexDetailsText(item.key, analysis, item.statusText, ReadExportLog(item.key)));
     cmdAdd->setEnabled(analysis.blocking <= 0 && !sending_);
     cmdAdd->setText(SendButtonCaption(analysis.blocking));
@@ -181,6 +188,15 @@ void frmExport::ShowDetails() {
     const bool queued = queue_ && queue_->Find(item.key);
     cmdDontSend->setVisible(queued);
     cmdDontSend->setEnabled(queued && !sending_ && queue_->TryingKey() != item.key);
+}
+
+const NameSexes& frmExport::Names() {
+    if (!names_) {
+        DictStore d;
+        LoadDefaultNames(d);
+        names_ = NameSexes(d);
+    }
+    return *names_;
 }
 
 void frmExport::cmdAdd_Click() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "check/NameSexes.h"
 #include "net/ExportList.h"
 
 #include <QDialog>
 #include <QList>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -41,6 +43,9 @@ public:
 
     // The key of the selected item, empty when none.
     QString SelectedKey() const;
+    // The name lookup of the checks listed in the details ("Uwagi do sprawdzenia"); the
+    // built-in names until it is set.
+    void SetNames(const NameSexes& names) { names_ = names; }
     // The details box as the program wrote it (CR LF lines).
     QString DetailsText() const { return details_; }
 
@@ -58,8 +63,11 @@ private:
     void QueueChanged();
     void SetDetails(const QString& text);
 
+    const NameSexes& Names();
+
     const LoginValues& login_;
     ExportQueueRunner* queue_ = nullptr;
+    std::optional<NameSexes> names_;
     QStringList keys_;
     QList<ExportListItem> items_;
     QList<ExportListItem> shown_;
