@@ -1,5 +1,7 @@
 #include "ai/AiAnswer.h"
 
+#include "ai/AiFields.h"
+#include "form/FormBinding.h"
 #include "model/JsonText.h"
 
 #include <QLocale>
@@ -154,6 +156,18 @@ QString TurnBoxText(const QString& box, int quarterTurns) {
     b.Sort();
     b.Turn(quarterTurns);
     return BoxText(b);
+}
+
+bool AiAnswerHasValues(FieldGroup group, const JsonValue& answer) {
+    for (const AiField& f : AiFieldsFor(group))
+        if (!CleanAiValue(GetAiText(answer, f.name)).isEmpty()) return true;
+    if (IsFourDigitYear(CleanAiValue(GetAiText(answer, QStringLiteral("rok"))))) return true;
+    if (const auto persons = JsonGet(answer, QStringLiteral("inne_osoby")).array())
+        for (const JsonValue& p : *persons)
+            if (p.isObject() && (!CleanAiValue(GetAiText(p, QStringLiteral("imiona"))).isEmpty() ||
+                                 !CleanAiValue(GetAiText(p, QStringLiteral("nazwisko"))).isEmpty()))
+                return true;
+    return false;
 }
 
 } // namespace mero

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/AiImage.h"
+#include "model/IndexEntry.h"
 #include "model/modJson.h"
 
 #include <QString>
@@ -13,6 +14,12 @@ namespace mero {
 // model's words for "nothing here" ("?", "-", "brak", "nieznane", "nieznany", "nieznana",
 // "nieczytelne", "null", "n/a", in any letter case) give an empty text.
 QString CleanAiValue(const QString& text);
+
+// Whether a single read's answer holds anything for the field set: a value for one of its AI
+// fields, a four-digit year, or another person with given names or a surname. An answer of
+// empty values (the model answers "" for what it cannot read) or of another type's keys holds
+// nothing, and the form it was asked for stays as it is.
+bool AiAnswerHasValues(FieldGroup group, const JsonValue& answer);
 
 // The member `key` of an answer object as text: a number as its decimal text, true/false as
 // "True"/"False"; empty when there is no such member, it is null, an object or an array, or

@@ -396,6 +396,59 @@ TEST_F(AiReadFixture, RefusalsAndFailuresLeaveTheFormAsItWas) {
     EXPECT_FALSE(QFile::exists(QStringLiteral("Dane/AI/39_1845_1_12.txt")));
 }
 
+// An answer that holds nothing for the chosen type (only empty values, the model's words for
+// "unreadable", or another type's keys) is told as such and never touches the form: no question,
+// what was typed stays, the entry is not marked as changed and nothing is stored over it.
+TEST_F(AiReadFixture, AnAnswerThatFillsNothingLeavesTheFormAsItWas) {
+    const QString nothing = QStringLiteral("AI nie odczytało żadnych danych z tego skanu");
+    const struct {
+        const char* what;
+        const char* answer;
+    } cases[] = {
+        {"empty values", R"({"dziecko_imiona":"","ojciec_imiona":"","ojciec_nazwisko":"","matka_imiona":"",)"
+                         R"("matka_nazwisko":"","rok":"","niepewne":[],"inne_osoby":[]})"},
+        {"words for unreadable", R"({"dziecko_imiona":"nieczytelne","ojciec_nazwisko":"?","rok":"brak",)"
+                                 R"("inne_osoby":[{"imiona":"","nazwisko":"","opis":"chrzestny"}]})"},
+        {"another type's keys", R"({"zmarly_imiona":"Tomasz","zmarly_wiek":"40","rok":"18x7"})"},
+        {"an empty object", "{}"},
+    };
+    Open({"usc_a", "usc_a"});
+    FitWholeScan();
+    for (const bool typed : {false, true}) {
+        if (typed) {
+            TypeInto(Line("txtDataA_4"), QStringLiteral("Ignacy"));
+            TypeInto(Line("txtFDataA_0"), QStringLiteral("Maria"));
+            TypeInto(Line("txtYear"), QStringLiteral("1890"));
+        }
+        // Typing marked the entry as changed; an empty form's entry is not.
+        const bool changed = Shown().changed;
+        EXPECT_EQ(changed, typed);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (typed ? ", typed form" : ", empty form"));
+            notes.calls.clear();
+            ASSERT_TRUE(Canned(QString::fromUtf8(c.answer)));
+            // A question, were one asked, would be answered "Tak".
+            notes.answers.enqueue(Notifier::Answer::Yes);
+            PressCtrlG();
+            notes.answers.clear();
+            ASSERT_EQ(notes.calls.size(), 1);
+            EXPECT_EQ(notes.calls[0].text, nothing);
+            EXPECT_EQ(notes.calls[0].title, QStringLiteral("Odczyt przez AI"));
+            EXPECT_EQ(notes.calls[0].icon, Notifier::Icon::Information);
+            EXPECT_EQ(Status(), nothing);
+            EXPECT_EQ(Line("txtDataA_4")->text(), typed ? QStringLiteral("Ignacy") : QString());
+            EXPECT_EQ(Line("txtFDataA_0")->text(), typed ? QStringLiteral("Maria") : QString());
+            EXPECT_EQ(Line("txtYear")->text(), typed ? QStringLiteral("1890") : QString());
+            EXPECT_EQ(Shown().changed, changed);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Dane/AI/39_1845_1_12.txt")));
+    // Moving on stores what was typed, not an emptied entry.
+    Viewer_().GoNextScan();
+    EXPECT_EQ(Table().at(0).data[4], QStringLiteral("Ignacy"));
+    EXPECT_EQ(Table().at(0).year, QStringLiteral("1890"));
+}
+
 TEST_F(AiReadFixture, AnAnswerForAnotherScanFillsNothing) {
     Open({"usc_a", "usc_a"});
     FitWholeScan();

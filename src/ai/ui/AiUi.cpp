@@ -1,5 +1,6 @@
 #include "ai/ui/AiUi.h"
 
+#include "ai/AiAnswer.h"
 #include "ai/AiBoxStore.h"
 #include "ai/AiFields.h"
 #include "ai/AiPrompt.h"
@@ -35,6 +36,8 @@ const QString& Title() {
 void Tell(const QString& text, Notifier::Icon icon) {
     Notify(text, Title(), icon);
 }
+
+const QString kNothingRead = QStringLiteral("AI nie odczytało żadnych danych z tego skanu");
 
 } // namespace
 
@@ -164,6 +167,13 @@ void AiUi::AiReadScan() {
             (state.table.isValidIndex(entry) ? AiBatchKey(state.table.at(entry)) : QString()) == entryKey;
         if (!sameEntry)
             return viewer_.SetStatusText(QStringLiteral("Odczyt przez AI pominięty - zmieniono skan"));
+
+        // An answer that fills nothing never touches the form: what was typed stays, and the
+        // entry is not marked as changed.
+        if (!AiAnswerHasValues(group, answer)) {
+            viewer_.SetStatusText(kNothingRead);
+            return Tell(kNothingRead, Notifier::Icon::Information);
+        }
 
         bool replace = true;
         if (FormHasData(group)) {
