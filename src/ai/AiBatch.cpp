@@ -299,12 +299,23 @@ bool AiBatch::ApplyAnswer(const QString& identity, const JsonValue& answer) {
         return false;
     }
     int number = 0;
+    bool waits = false;
     for (const JsonValue& record : *records) {
         if (!record.isObject()) continue;
         ++number;
         const int index = BatchEntryFor(table, one, number);
-        FillEntryFromRecord(table[index], record, typeRow_);
+        QList<WaitingBirthYear> waiting;
+        FillEntryFromRecord(table[index], record, typeRow_, &waiting);
+        for (const WaitingBirthYear& w : waiting)
+            if (hooks.keepBirthYear) hooks.keepBirthYear(index, w.slot, w.text);
+        waits = waits || !waiting.isEmpty();
         ++counts_.entries;
+    }
+    if (waits) {
+        const IndexEntry& scan = table.at(one);
+        counts_.waitingBirthYears.append(QStringLiteral("skan ") + N(scan.picnum) + QStringLiteral(" (j. ") +
+                                         scan.jedn + QLatin1Char(')'));
+        LogWrite(QStringLiteral("AI:  rok urodzenia bez roku wpisu - czeka w formularzu"));
     }
     SaveIndexData(table);
     if (hooks.refreshScanList) hooks.refreshScanList();

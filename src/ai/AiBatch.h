@@ -27,6 +27,9 @@ struct AiBatchHooks {
     std::function<void()> refreshScanList;
     // Shows the current entry in the form again after its scan was filled.
     std::function<void(int entry)> showEntry;
+    // A year of birth read for an entry without a year: the form keeps it for that entry's age
+    // box until the year is given.
+    std::function<void(int entry, int slot, const QString& text)> keepBirthYear;
 };
 
 // The scan list as the batch sees it when it starts.

@@ -62,7 +62,8 @@ int BatchEntryFor(EntryTable& table, int entryOne, int wpisnum) {
     return table.append(e);
 }
 
-QString FillEntryFromRecord(IndexEntry& entry, const JsonValue& record, int typeRow) {
+QString FillEntryFromRecord(IndexEntry& entry, const JsonValue& record, int typeRow,
+                            QList<WaitingBirthYear>* waiting) {
     const QList<DocType>& types = DocTypes();
     const DocType& type = types.at(typeRow >= 0 && typeRow < types.size() ? typeRow : 0);
     entry.datatype = type.code;
@@ -88,7 +89,14 @@ QString FillEntryFromRecord(IndexEntry& entry, const JsonValue& record, int type
         }
         const int code =
             AgeUnitCode(CleanAiValue(GetAiText(record, f.name + QStringLiteral("_jednostka"))).toLower());
-        entry.data[f.slot] = GetAgeSecs(v, code, WholeNumber(entry.year));
+        const int year = WholeNumber(entry.year);
+        // Without the record's year a year of birth cannot be converted; it is kept, not dropped,
+        // and no box interrupts the user from a background step.
+        if (code == kAgeUnitYearOfBirth && year <= 0) {
+            if (waiting) waiting->append({f.slot, v});
+        } else {
+            entry.data[f.slot] = GetAgeSecs(v, code, year);
+        }
         if (f.age == 0)
             entry.age_prim_type = qint16(code);
         else

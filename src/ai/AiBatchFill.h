@@ -3,6 +3,7 @@
 #include "model/EntryTable.h"
 #include "model/modJson.h"
 
+#include <QList>
 #include <QString>
 
 namespace mero {
@@ -23,11 +24,21 @@ bool IsBatchCandidate(const EntryTable& table, int entryOne);
 // types -1.
 int BatchEntryFor(EntryTable& table, int entryOne, int wpisnum);
 
+// A year of birth read for a record without a year: it cannot become an age yet. The slot stays
+// empty with the unit "rok ur.", and the text waits in the form until the year is given.
+struct WaitingBirthYear {
+    int slot = 0;
+    QString text;
+    bool operator==(const WaitingBirthYear&) const = default;
+};
+
 // Fills an entry from one record of a whole-page answer for the document type at `typeRow`:
 // type, year, the data slots (ages stored as seconds), the other persons, changed and the time.
 // Gives the region-box lines of the record ("t4<TAB>box", "rok<TAB>box", "o0<TAB>box", LF
 // between them). The boxes are stored for the entry (while region boxes are on and the entry is
 // not joined with the next scan), and the record's uncertain fields become the entry's marks.
-QString FillEntryFromRecord(IndexEntry& entry, const JsonValue& record, int typeRow);
+// Never opens a message box: years of birth that wait for the record's year go to `waiting`.
+QString FillEntryFromRecord(IndexEntry& entry, const JsonValue& record, int typeRow,
+                            QList<WaitingBirthYear>* waiting = nullptr);
 
 } // namespace mero

@@ -10,6 +10,12 @@ QString N(qint64 n) {
     return QString::number(n);
 }
 
+QString WaitingNote(const AiBatchCounts& c) {
+    if (c.waitingBirthYears.isEmpty()) return QString();
+    return QStringLiteral("; rok urodzenia czeka na rok wpisu: ") +
+           c.waitingBirthYears.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 QString BatchProgressText(const AiBatchCounts& c, const QString& suffix) {
@@ -38,7 +44,7 @@ QString BatchRetrySuffix(int status, int delayMs) {
 QString BatchStopLogLine(const QString& reason, const AiBatchCounts& c) {
     return QStringLiteral("AI: odczyt w tle ") + reason + QStringLiteral(" - odczytane skany ") + N(c.read) +
            QStringLiteral(", wpisy ") + N(c.entries) + QStringLiteral(", pominięte ") + N(c.skipped) +
-           QStringLiteral(", błędy ") + N(c.errors);
+           QStringLiteral(", błędy ") + N(c.errors) + WaitingNote(c);
 }
 
 QString BatchStopStatusText(const QString& reason, const AiBatchCounts& c) {
@@ -46,7 +52,7 @@ QString BatchStopStatusText(const QString& reason, const AiBatchCounts& c) {
                 QStringLiteral(" z ") + N(c.total) + QStringLiteral(" skanów (wpisy: ") + N(c.entries);
     if (c.skipped > 0) s += QStringLiteral(", pominięte: ") + N(c.skipped);
     if (c.errors > 0) s += QStringLiteral(", błędy: ") + N(c.errors);
-    return s + QStringLiteral(") - sprawdź wpisy");
+    return s + QStringLiteral(") - sprawdź wpisy") + WaitingNote(c);
 }
 
 QString BatchStartQuestion(const QString& typeLabel, int allCandidates, int fromSelected) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace mero {
 
@@ -27,6 +28,8 @@ struct AiBatchCounts {
     int skipped = 0;  // scans passed over
     int errors = 0;   // scans that failed
     int retries = 0;  // retries made for the current scan
+    // The scans ("skan 3 (j. 12)") with a year of birth that waits for its record's year.
+    QStringList waitingBirthYears;
 };
 
 // "Odczyt AI w tle: skan 3 z 12 (wpisy: 4, błędy: 1)" and the suffix.
@@ -41,7 +44,8 @@ int BatchRetryDelayMs(int retriesSoFar, int status);
 // " - serwer przeciążony, ponowienie za 30 s"
 QString BatchRetrySuffix(int status, int delayMs);
 
-// The log line and the status bar text when a batch ends.
+// The log line and the status bar text when a batch ends; both name the scans whose years of
+// birth wait for the record's year.
 QString BatchStopLogLine(const QString& reason, const AiBatchCounts& c);
 QString BatchStopStatusText(const QString& reason, const AiBatchCounts& c);
 

@@ -213,14 +213,30 @@ TEST_F(BatchFill, OneRecordBecomesTheEntrysValues) {
     EXPECT_TRUE(notes.calls.isEmpty());
 }
 
-TEST_F(BatchFill, YearOfBirthWithoutAYearWarnsTheUser) {
+// A background step never opens a box: a year of birth without the record's year is handed
+// back to wait in the form, with its slot empty and the unit "rok ur."; with a year it is an age.
+TEST_F(BatchFill, YearOfBirthWithoutAYearWaitsWithoutABox) {
+    const int row = DocTypeRow(QStringLiteral("reg_d"));
+    for (const QString& year : {QString(), QStringLiteral("18x1")}) {
+        IndexEntry e = Scan(1);
+        e.year = year;
+        QList<WaitingBirthYear> waiting;
+        FillEntryFromRecord(
+            e, ParseJson(QStringLiteral(R"({"osoba_wiek":"1851","osoba_wiek_jednostka":"rok urodzenia"})")),
+            row, &waiting);
+        EXPECT_EQ(e.data[2], QString());
+        EXPECT_EQ(e.age_prim_type, kAgeUnitYearOfBirth);
+        EXPECT_EQ(waiting, QList<WaitingBirthYear>({{2, QStringLiteral("1851")}}));
+    }
     IndexEntry e = Scan(1);
-    FillEntryFromRecord(
-        e, ParseJson(QStringLiteral(R"({"osoba_wiek":"1851","osoba_wiek_jednostka":"rok urodzenia"})")),
-        DocTypeRow(QStringLiteral("reg_d")));
-    EXPECT_EQ(e.data[2], QString());
-    ASSERT_EQ(notes.calls.size(), 1);
-    EXPECT_EQ(notes.calls[0].text, QStringLiteral("Podano nieprawidłowy rok!"));
+    QList<WaitingBirthYear> waiting;
+    FillEntryFromRecord(e,
+                        ParseJson(QStringLiteral(
+                            R"({"rok":"1900","osoba_wiek":"1851","osoba_wiek_jednostka":"rok urodzenia"})")),
+                        row, &waiting);
+    EXPECT_TRUE(waiting.isEmpty());
+    EXPECT_EQ(e.data[2], QString::number(qint64(49) * 31557600));
+    EXPECT_TRUE(notes.calls.isEmpty());
 }
 
 TEST_F(BatchFill, BoxesAreKeptOnlyWhileSwitchedOnAndForEntriesNotJoinedWithTheNextScan) {

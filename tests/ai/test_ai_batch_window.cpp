@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
+#include "TypingDriver.h"
 #include "ai/AiSettings.h"
 #include "ai/ui/AiBatchCommand.h"
 #include "app/ui/frmMain.h"
@@ -19,6 +20,7 @@
 #include "viewer/ui/Viewer.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -105,7 +107,6 @@ protected:
     ManualBatchClock clock;
     QLocale previous;
 };
-
 
 QLineEdit* Box(frmMain& w, const char* name) {
     return w.indexForm()->findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -259,4 +260,63 @@ TEST_F(BatchWindow, ClosingDuringABatchStopsItSilentlyAndKeepsWhatWasRead) {
     EXPECT_EQ(saved[5].wpisnum, 2);
     EXPECT_EQ(saved[5].data[4], QStringLiteral("dziecko_imiona 1.2"));
     EXPECT_EQ(saved[1].data[4], QString());
+}
+
+// A record whose age is a year of birth while the record has no year: the batch opens no box
+// from its timer, the year of birth waits in the entry's age box as a typed one does, the
+// summary names the scan, and once the user gives the year the age is stored.
+TEST_F(BatchWindow, AYearOfBirthWithoutTheRecordsYearWaitsInTheFormAndTheSummaryNamesTheScan) {
+    // The demo's ordinary model answers with the texts a test queues: scan 4, then scan 5.
+    SaveAiModel(QString::fromLatin1(kDefaultAiModel));
+    for (const char* answer : {R"({"akty":[{"zmarly_imiona":"Adam"}]})",
+                               R"({"akty":[{"zmarly_imiona":"Tomasz","zmarly_wiek":"1851",)"
+                               R"("zmarly_wiek_jednostka":"rok urodzenia","rok":""}]})"})
+        ASSERT_TRUE(server->ConfigureAt(QStringLiteral("/_demo/gemini/canned"),
+                                        {{QStringLiteral("text"), QString::fromUtf8(answer)}}));
+    frmMain w;
+    Open(w);
+    AiBatch& batch = AiBatchOf(w)->Batch();
+    // The death records' type chosen on scan 5; the user is on scan 4 when the batch starts there.
+    ClickScanRow(w, 4);
+    int death = -1;
+    for (int row = 0; row < DocTypes().size(); ++row)
+        if (DocTypes()[row].code == QStringLiteral("usc_c")) death = row;
+    ChooseInList(w.indexForm()->TypeList(), death);
+    ClickScanRow(w, 3);
+    ASSERT_EQ(w.indexForm()->TypeList()->currentIndex(), death);
+    notes.answers.enqueue(Notifier::Answer::No);
+    ClickMenuItem(w, "mnuTools", "mnuToolsAiAll");
+    ASSERT_TRUE(batch.Running());
+    ASSERT_EQ(batch.Counts().total, 2);
+    ASSERT_TRUE(SendAndAnswer(batch));
+    ASSERT_TRUE(SendAndAnswer(batch));
+    clock.Tick();
+    EXPECT_FALSE(batch.Running());
+    // Only the start's question; no box from the timer.
+    ASSERT_EQ(notes.calls.size(), 1) << notes.calls.last().text.toStdString();
+    const QString note = QStringLiteral(" - sprawdź wpisy; rok urodzenia czeka na rok wpisu: skan 5 (j. 4)");
+    EXPECT_TRUE(Status(w).startsWith(QStringLiteral("Odczyt AI zakończony: "))) << Status(w).toStdString();
+    EXPECT_TRUE(Status(w).endsWith(note)) << Status(w).toStdString();
+    EXPECT_TRUE(FromAnsi(ReadAll(QStringLiteral("mero_http.log")))
+                    .contains(QStringLiteral("; rok urodzenia czeka na rok wpisu: skan 5 (j. 4)")));
+
+    // Scan 5 shown: the year of birth is in the age box with its unit.
+    ClickScanRow(w, 4);
+    IndexState& s = w.indexState();
+    ASSERT_EQ(s.table.at(s.currentEntry).picnum, 5);
+    EXPECT_EQ(Box(w, "txtDataC_0")->text(), QStringLiteral("Tomasz"));
+    EXPECT_EQ(Box(w, "txtDataC_2")->text(), QStringLiteral("1851"));
+    auto* unit = w.indexForm()->findChild<QComboBox*>(QStringLiteral("cmbDataC_0"));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->currentIndex(), kAgeUnitYearOfBirth);
+    // Given the record's year, it becomes an age.
+    TypeInto(w.indexForm()->YearBox(), QStringLiteral("1900"));
+    ClickScanRow(w, 0);
+    EXPECT_EQ(notes.calls.size(), 1) << notes.calls.last().text.toStdString();
+    const QList<IndexEntry> saved = Readfile(QStringLiteral("Dane/1_2_3_4.mero"));
+    ASSERT_EQ(saved.size(), 5);
+    EXPECT_EQ(saved[4].data[0], QStringLiteral("Tomasz"));
+    EXPECT_EQ(saved[4].year, QStringLiteral("1900"));
+    EXPECT_EQ(saved[4].data[2], QString::number(qint64(49) * 31557600));
+    EXPECT_EQ(saved[4].age_prim_type, kAgeUnitYearOfBirth);
 }

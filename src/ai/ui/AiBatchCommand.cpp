@@ -28,6 +28,9 @@ AiBatchCommand::AiBatchCommand(frmMain& window)
     h.showEntry = [viewer](int entry) {
         if (viewer->hooks.updateBoxes) viewer->hooks.updateBoxes(entry);
     };
+    h.keepBirthYear = [&window](int entry, int slot, const QString& text) {
+        if (DataForm* form = window.indexForm()) form->KeepBirthYear(entry, slot, text);
+    };
 
     // The batch item's caption says whether a batch runs.
     if (AiUi* ui = AiUi::Of(&window)) ui->batchRunning = [this] { return batch_.Running(); };

@@ -55,6 +55,11 @@ public:
     void StoreBoxes(int index);
     // Years of birth typed without the record's year, waiting to be converted.
     int UnconvertedAges() const { return ages_.PendingCount(); }
+    // A year of birth read for an entry without a year (the background reading): kept for the
+    // entry's age box as if typed there, until the year is given.
+    void KeepBirthYear(int entry, int slot, const QString& text) {
+        ages_.SetPendingBirthYear(entry, slot, text);
+    }
     void ClearFieldSet(int set);
     void FillFieldSet(const IndexEntry& entry, int set);
     void SyncNoDataFields();
