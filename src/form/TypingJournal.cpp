@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace mero {
 
@@ -70,6 +71,12 @@ bool JournalRecord::SameContent(const JournalRecord& other) const {
     JournalRecord a = *this;
     a.written = other.written;
     return a == other;
+}
+
+bool JournalRecord::SameEntry(const JournalRecord& o) const {
+    return unitKey == o.unitKey && localUnit == o.localUnit && arch == o.arch && zespol == o.zespol &&
+           seria == o.seria && jedn == o.jedn && picid == o.picid && picnum == o.picnum &&
+           wpisnum == o.wpisnum;
 }
 
 QByteArray JournalLine(const JournalRecord& r) {
@@ -181,6 +188,8 @@ JournalContents ReadJournalBytes(const QByteArray& bytes) {
             continue;
         }
         ++c.records;
+        c.entries.removeIf([&](const JournalRecord& e) { return e.SameEntry(*r); });
+        c.entries.append(*r);
         c.last = std::move(r);
     }
     return c;
@@ -218,9 +227,42 @@ void TypingJournal::Failed(const QString& what) {
     file_.close();
 }
 
+void TypingJournal::Keep(const JournalRecord& record, const QByteArray& line) {
+    for (KeptRecord& k : kept_)
+        if (k.record.SameEntry(record)) {
+            k = {record, line};
+            return;
+        }
+    kept_.append({record, line});
+}
+
+QList<JournalRecord> TypingJournal::Kept() const {
+    QList<JournalRecord> out;
+    for (const KeptRecord& k : kept_)
+        out.append(k.record);
+    return out;
+}
+
 bool TypingJournal::Append(const JournalRecord& record) {
+    if (!takenOver_) {
+        // What an earlier run left (put back after a crash, not yet saved) stays in the file.
+        takenOver_ = true;
+        if (kept_.isEmpty())
+            for (const JournalRecord& r : ReadJournalFile(path_).entries)
+                Keep(r, JournalLine(r));
+    }
     const QByteArray line = JournalLine(record);
-    if (file_.isOpen() && file_.size() + line.size() > kJournalCompactBytes) return Rewrite(line);
+    // Moved to the end: the entry typed last is the newest record of the file.
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
+                               [&](const KeptRecord& k) { return k.record.SameEntry(record); }),
+                kept_.end());
+    kept_.append({record, line});
+    qint64 keptBytes = 0;
+    for (const KeptRecord& k : kept_)
+        keptBytes += k.line.size();
+    // After a failed write the file may lack records: it is written anew with all of them.
+    if (failing_ || reopen_) return Rewrite();
+    if (file_.isOpen() && file_.size() + line.size() > kJournalCompactBytes + keptBytes) return Rewrite();
     if (!file_.isOpen()) {
         file_.setFileName(path_);
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -228,10 +270,7 @@ bool TypingJournal::Append(const JournalRecord& record) {
             return false;
         }
         // A record cut short by an earlier crash would swallow this one's first bytes.
-        if (file_.size() > 0) {
-            file_.close();
-            return Rewrite(line);
-        }
+        if (file_.size() > 0) return Rewrite();
     }
     if (file_.write(line) != line.size() || !FlushToDisk(file_)) {
         Failed(QStringLiteral("zapis nie powiódł się"));
@@ -241,13 +280,16 @@ bool TypingJournal::Append(const JournalRecord& record) {
     return true;
 }
 
-bool TypingJournal::Rewrite(const QByteArray& line) {
-    // Written beside and moved into place, so the journal always holds a whole record.
+bool TypingJournal::Rewrite() {
+    // Written beside and moved into place, so the journal always holds whole records.
     file_.close();
+    QByteArray bytes;
+    for (const KeptRecord& k : kept_)
+        bytes += k.line;
     const QString tmp = path_ + QStringLiteral(".tmp");
     {
         QFile f(tmp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(line) != line.size() ||
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
             !FlushToDisk(f)) {
             Failed(QStringLiteral("nie można zapisać pliku ") + tmp);
             QFile::remove(tmp);
@@ -259,17 +301,19 @@ bool TypingJournal::Rewrite(const QByteArray& line) {
         QFile::remove(tmp);
         return false;
     }
-    file_.setFileName(path_);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        Failed(QStringLiteral("nie można otworzyć pliku"));
-        return true; // the record is on the disk; the next one tries again
-    }
     failing_ = false;
+    file_.setFileName(path_);
+    // The records are on the disk; without the file open the next one writes it anew.
+    reopen_ = !file_.open(QIODevice::WriteOnly | QIODevice::Append);
     return true;
 }
 
 void TypingJournal::Clear() {
     file_.close();
+    kept_.clear();
+    takenOver_ = true;
+    failing_ = false;
+    reopen_ = false;
     if (QFile::exists(path_) && !QFile::remove(path_))
         LogWrite(QStringLiteral("BLAD usuwania dziennika formularza ") + path_);
 }

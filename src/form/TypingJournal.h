@@ -11,9 +11,11 @@ namespace mero {
 
 // The journal of typing, in the data folder: what the form shows for the entry being typed
 // into, written within a second of the keystroke and removed once the form is stored into the
-// entry and the entry saved. After a crash or a power cut the next start finds it there.
+// entry and the entry saved. While saves fail (a full disk) it keeps every entry stored since
+// the last save that reached the disk. After a crash or a power cut the next start finds it.
 inline constexpr const char* kJournalFileName = "dziennik_formularza.txt";
-// Past this size the file is written anew with only its newest record.
+// Past this size (beyond what the kept records take) the file is written anew with only the
+// newest record of each entry.
 inline constexpr qint64 kJournalCompactBytes = 64 * 1024;
 
 // One state of the form: the entry it belongs to and every box as it was shown.
@@ -41,6 +43,8 @@ struct JournalRecord {
 
     // The same entry and form, whenever written.
     bool SameContent(const JournalRecord& other) const;
+    // The same entry: unit, scan and place on the scan.
+    bool SameEntry(const JournalRecord& other) const;
     bool operator==(const JournalRecord&) const = default;
 };
 
@@ -50,10 +54,12 @@ QByteArray JournalLine(const JournalRecord& record);
 // The record of a line without its LF; nothing when the line is damaged or cut short.
 std::optional<JournalRecord> ParseJournalLine(const QByteArray& line);
 
-// What a journal file holds: the newest whole record, and how many lines were damaged (a
+// What a journal file holds: the newest whole record, the newest record of each entry in the
+// order they were written (the newest record's entry last), and how many lines were damaged (a
 // record cut short by a power cut is one).
 struct JournalContents {
     std::optional<JournalRecord> last;
+    QList<JournalRecord> entries;
     int records = 0;
     int damaged = 0;
 };
@@ -64,7 +70,10 @@ JournalContents ReadJournalFile(const QString& path);
 QString JournalSummary(const JournalRecord& record);
 
 // Appends records to the journal file, each pushed onto the disk before the call returns, and
-// removes the file when cleared. Only the user-interface thread uses it.
+// removes the file when cleared. It keeps the newest record of every entry since the last
+// clearing: a compaction, or a write after a failed one, writes them all again, so no entry
+// drops out of the file before it is cleared. A file left by an earlier run is taken over whole.
+// Only the user-interface thread uses it.
 class TypingJournal {
 public:
     explicit TypingJournal(const QString& path = QString::fromLatin1(kJournalFileName));
@@ -76,14 +85,26 @@ public:
     // Removes the file; the next record starts a new one.
     void Clear();
     const QString& path() const { return path_; }
+    // The last write failed: the file lacks a record the journal holds.
+    bool Failing() const { return failing_; }
+    // The newest record of every entry since the last clearing.
+    QList<JournalRecord> Kept() const;
 
 private:
-    bool Rewrite(const QByteArray& line);
+    struct KeptRecord {
+        JournalRecord record;
+        QByteArray line;
+    };
+    void Keep(const JournalRecord& record, const QByteArray& line);
+    bool Rewrite();
     void Failed(const QString& what);
 
     QString path_;
     QFile file_;
     bool failing_ = false;
+    bool takenOver_ = false;
+    bool reopen_ = false;
+    QList<KeptRecord> kept_;
 };
 
 // Moves a journal that is not put back out of the way into "Kopia", under a name with the

@@ -18,6 +18,9 @@ struct SaveHooks {
     // A file was saved at this time: keep it as the last save time and, unless the main window
     // is closing, redraw the status bar.
     std::function<void(const QDateTime&)> noteSaved;
+    // Asked when a save failed, for the end of its warning: whoever keeps typed data elsewhere
+    // (the journal of typing) secures it and says where it is, or that it is only in memory.
+    std::function<QString()> unsavedNote;
 };
 
 const SaveHooks& CurrentSaveHooks();

@@ -230,9 +230,12 @@ QString SaveFailedMessage(const QString& name, const QString& path) {
     const QString details =
         QStringLiteral(" (szczegóły w ") + QString::fromLatin1(kLogFileName) + QStringLiteral(").");
     const QString head = QStringLiteral("Nie udało się zapisać indeksu ") + name + QStringLiteral(".\r\n");
+    const SaveHooks& hooks = CurrentSaveHooks();
+    const QString note = hooks.unsavedNote ? hooks.unsavedNote() : QString();
     if (QFileInfo(path).isFile())
-        return head + QStringLiteral("Poprzednia wersja pliku pozostała bez zmian") + details;
-    return head + QStringLiteral("Plik nie powstał: wpisane dane są tylko w pamięci programu") + details;
+        return head + QStringLiteral("Poprzednia wersja pliku pozostała bez zmian") + details + note;
+    return head + QStringLiteral("Plik nie powstał: wpisane dane są tylko w pamięci programu") + details +
+           note;
 }
 
 namespace {

@@ -55,7 +55,8 @@ bool SafeSaveBytes(const QString& path, const QByteArray& bytes);
 // after its last store to know whether what was typed reached the disk.
 int SafeSaveFailureCount();
 // The warning after a failed save of the index `name` (the file at `path`). It says that the
-// previous version stayed unchanged only when there is one.
+// previous version stayed unchanged only when there is one, and ends with the save hooks'
+// note on typed data that is only in memory.
 QString SaveFailedMessage(const QString& name, const QString& path);
 
 // Copies an existing, non-empty file to "Kopia/<name>" and, unless a version of it is younger

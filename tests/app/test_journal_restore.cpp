@@ -10,9 +10,11 @@
 #include "form/TypingJournal.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/FormJournal.h"
+#include "localunit/SavedUnits.h"
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/ui/LocalUnitCommands.h"
 #include "model/IndexFile.h"
+#include "viewer/ui/Viewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -283,12 +285,48 @@ protected:
         });
         w->show();
         // Whether the journal went or the question came, the callers check what followed.
-        (void)QTest::qWaitFor([&] { return !QFile::exists(QString::fromLatin1(kJournalFileName)) || offered; },
-                              20000);
+        (void)QTest::qWaitFor(
+            [&] { return !QFile::exists(QString::fromLatin1(kJournalFileName)) || offered; }, 20000);
         QTest::qWait(0);
         delete watch.data();
         return offered;
     }
+    // A start without a journal; the unit 1/2/3/4 opened, its first scan shown.
+    void StartWithUnit() {
+        w = std::make_unique<frmMain>();
+        units = std::make_unique<UnitsFromDisk>(w->indexState());
+        AttachUnitsFromDisk(*w, *units);
+        AttachTypingJournal(*w, *units);
+        w->Load();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        SavedUnitItem unit;
+        unit.id = QStringLiteral("1_2_3_4");
+        ASSERT_TRUE(units->OpenSavedUnits({unit}));
+        w->LoadPics(true);
+        ASSERT_EQ(w->indexState().currentEntry, 0);
+    }
+    // Types into a box of the form, as the user does.
+    void Type(const char* box, const QString& text) {
+        QWidget* target = w->indexForm()->findChild<QWidget*>(QLatin1String(box));
+        ASSERT_NE(target, nullptr) << box;
+        TypeKeys(target, text);
+    }
+    // The journal holds `text` in the father's box of the entry on scan `picnum`.
+    bool Journalled(int picnum, const QString& text) const {
+        return QTest::qWaitFor(
+            [&] {
+                const QByteArray bytes = test::ReadAll(QString::fromLatin1(kJournalFileName));
+                for (const QByteArray& line : bytes.split('\n')) {
+                    const auto r = ParseJournalLine(line);
+                    if (r && r->picnum == picnum && r->boxes.value(0) == text) return true;
+                }
+                return false;
+            },
+            20000);
+    }
+    static constexpr const char* kBlockedSave = "Dane/1_2_3_4.mero.tmp";
     QStringList Aside() const {
         return QDir(QStringLiteral("Kopia"))
             .entryList({QStringLiteral("dziennik_formularza_*")}, QDir::Files);
@@ -379,6 +417,96 @@ TEST_F(JournalAtStart, AnEntryNeverStoredIsMadeAgainOnItsScan) {
     ASSERT_NE(stored, read.end());
     EXPECT_EQ(stored->data[0], QStringLiteral("Grzegorz"));
     EXPECT_EQ(stored->data[1], QStringLiteral("Żak"));
+}
+
+// While saves fail (here the index's temporary file cannot be made), every entry stored since
+// the last save that reached the disk stays in the journal, not only the one being typed: after
+// a crash the offer brings them all back, the earlier ones into their places in the index and
+// the last one into the form.
+TEST_F(JournalAtStart, EntriesStoredWhileSavesFailAllComeBackAfterACrash) {
+    StartWithUnit();
+    ASSERT_TRUE(QDir().mkpath(QString::fromLatin1(kBlockedSave)));
+    Type("txtDataA_0", QStringLiteral("Bartłomiej"));
+    ASSERT_TRUE(Journalled(1, QStringLiteral("Bartłomiej")));
+    w->scanViewer()->GoNextScan();
+    ASSERT_EQ(w->indexState().currentEntry, 1);
+    ASSERT_EQ(notes.calls.size(), 1);
+    EXPECT_TRUE(
+        notes.calls[0].text.startsWith(QStringLiteral("Nie udało się zapisać indeksu 1_2_3_4.mero.")));
+    // The journal holds everything: the warning adds nothing about memory.
+    EXPECT_FALSE(notes.calls[0].text.contains(QStringLiteral("dziennika formularza")));
+    Type("txtDataA_0", QStringLiteral("Grzegorz Żak"));
+    ASSERT_TRUE(Journalled(2, QStringLiteral("Grzegorz Żak")));
+    // The crash: what the disk holds now is what the next start finds.
+    const QByteArray atCrash = test::ReadAll(QString::fromLatin1(kJournalFileName));
+    EXPECT_EQ(test::ReadAll(QStringLiteral("Dane/1_2_3_4.mero")), indexBefore);
+    w->EndWithoutQuestions();
+    w.reset();
+    units.reset();
+    ASSERT_TRUE(QDir().rmdir(QString::fromLatin1(kBlockedSave)));
+    notes.calls.clear();
+
+    QString offered;
+    QPointer<QTimer> look = WhenModal([&](QWidget* dlg) {
+        if (auto* text = dlg->findChild<QPlainTextEdit*>(QStringLiteral("txtJournal")))
+            offered = text->toPlainText();
+    });
+    ASSERT_TRUE(Start(atCrash, "cmdRestore"));
+    delete look.data();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Bartłomiej"))) << offered.toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Grzegorz Żak"))) << offered.toStdString();
+    ASSERT_TRUE(notes.calls.isEmpty()) << notes.calls[0].text.toStdString();
+    // Scan 1's entry is back in the index; scan 2's is shown to be checked and stored.
+    IndexState& s = w->indexState();
+    ASSERT_TRUE(s.table.isValidIndex(s.currentEntry));
+    EXPECT_EQ(s.table.at(s.currentEntry).picnum, 2);
+    auto* father = w->indexForm()->findChild<QLineEdit*>(QStringLiteral("txtDataA_0"));
+    EXPECT_EQ(father->text(), QStringLiteral("Grzegorz Żak"));
+    QList<IndexEntry> read = Readfile(QStringLiteral("Dane/1_2_3_4.mero"));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].data[0], QStringLiteral("Bartłomiej"));
+    // Until the last one is stored too, the journal keeps it.
+    const auto kept = ReadJournalFile(QString::fromLatin1(kJournalFileName)).last;
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->boxes.value(0), QStringLiteral("Grzegorz Żak"));
+    w->EndWithoutQuestions();
+    w->close();
+    read = Readfile(QStringLiteral("Dane/1_2_3_4.mero"));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].data[0], QStringLiteral("Bartłomiej"));
+    EXPECT_EQ(read[1].data[0], QStringLiteral("Grzegorz Żak"));
+    EXPECT_FALSE(QFile::exists(QString::fromLatin1(kJournalFileName)));
+}
+
+// Where even the journal cannot be written (here a folder stands in its name), the warning of
+// the failed save says that the typed entries live only in memory until the disk has room.
+TEST_F(JournalAtStart, WhenTheJournalCannotBeWrittenEitherTheWarningSaysTheEntriesAreOnlyInMemory) {
+    StartWithUnit();
+    ASSERT_TRUE(QDir().mkpath(QString::fromLatin1(kBlockedSave)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromLatin1(kJournalFileName)));
+    Type("txtDataA_0", QStringLiteral("Bartłomiej"));
+    w->scanViewer()->GoNextScan();
+    ASSERT_EQ(notes.calls.size(), 1);
+    const QString text = notes.calls[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Nie udało się zapisać indeksu 1_2_3_4.mero.")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Nie da się też zapisać dziennika formularza (") +
+                      QDir::toNativeSeparators(QString::fromLatin1(kJournalFileName)) +
+                      QStringLiteral("): wpisane dane są tylko w pamięci programu, dopóki na dysku nie "
+                                     "będzie miejsca.")))
+        << text.toStdString();
+    // With room again, the next store saves everything and the warning is gone.
+    ASSERT_TRUE(QDir().rmdir(QString::fromLatin1(kBlockedSave)));
+    ASSERT_TRUE(QDir().rmdir(QString::fromLatin1(kJournalFileName)));
+    notes.calls.clear();
+    Type("txtDataA_0", QStringLiteral("Grzegorz"));
+    w->scanViewer()->GoPrevScan();
+    EXPECT_TRUE(notes.calls.isEmpty());
+    const QList<IndexEntry> read = Readfile(QStringLiteral("Dane/1_2_3_4.mero"));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].data[0], QStringLiteral("Bartłomiej"));
+    EXPECT_EQ(read[1].data[0], QStringLiteral("Grzegorz"));
+    w->EndWithoutQuestions();
 }
 
 } // namespace

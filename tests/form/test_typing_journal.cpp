@@ -146,6 +146,64 @@ TEST_F(JournalFile, RecordsAreAppendedCompactedAndCleared) {
     EXPECT_EQ(ReadJournalFile(journal.path()).records, 1);
 }
 
+// Entries stored while saves fail stay in the file through every compaction, and through the
+// next run's journal, until it is cleared.
+TEST_F(JournalFile, EveryEntryStaysThroughCompactionsUntilCleared) {
+    const auto entry = [](int wpisnum, const QString& first) {
+        JournalRecord r = Sample(first);
+        r.wpisnum = wpisnum;
+        return r;
+    };
+    TypingJournal journal;
+    ASSERT_TRUE(journal.Append(entry(1, QStringLiteral("pierwszy"))));
+    const QString big(2000, QLatin1Char('x'));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(journal.Append(entry(2, big + QString::number(i))));
+    EXPECT_LE(QFileInfo(journal.path()).size(), kJournalCompactBytes + 8192);
+    JournalContents c = ReadJournalFile(journal.path());
+    EXPECT_EQ(c.damaged, 0);
+    ASSERT_EQ(c.entries.size(), 2);
+    EXPECT_EQ(c.entries[0].boxes[0], QStringLiteral("pierwszy"));
+    EXPECT_EQ(c.entries[1].boxes[0], big + QStringLiteral("39"));
+    EXPECT_EQ(c.last->boxes[0], big + QStringLiteral("39"));
+
+    // The entry typed again is the newest; a journal of the next run keeps what it finds.
+    ASSERT_TRUE(journal.Append(entry(1, QStringLiteral("poprawiony"))));
+    TypingJournal later;
+    ASSERT_TRUE(later.Append(entry(3, QStringLiteral("trzeci"))));
+    c = ReadJournalFile(later.path());
+    ASSERT_EQ(c.entries.size(), 3);
+    EXPECT_EQ(c.entries[0].wpisnum, 2);
+    EXPECT_EQ(c.entries[1].boxes[0], QStringLiteral("poprawiony"));
+    EXPECT_EQ(c.entries[2].boxes[0], QStringLiteral("trzeci"));
+    EXPECT_EQ(later.Kept().size(), 3);
+    later.Clear();
+    EXPECT_FALSE(QFile::exists(later.path()));
+    EXPECT_TRUE(later.Kept().isEmpty());
+}
+
+// A write that fails (a full disk) leaves the record with the journal: the next write that
+// succeeds puts every kept entry on the disk.
+TEST_F(JournalFile, AfterFailedWritesTheNextOneWritesEveryEntry) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromLatin1(kJournalFileName)));
+    TypingJournal journal;
+    JournalRecord one = Sample(QStringLiteral("jeden"));
+    one.wpisnum = 1;
+    EXPECT_FALSE(journal.Append(one));
+    EXPECT_TRUE(journal.Failing());
+    EXPECT_FALSE(journal.Append(Sample(QStringLiteral("dwa"))));
+    ASSERT_TRUE(QDir().rmdir(journal.path()));
+    JournalRecord three = Sample(QStringLiteral("trzy"));
+    three.wpisnum = 3;
+    ASSERT_TRUE(journal.Append(three));
+    EXPECT_FALSE(journal.Failing());
+    const JournalContents c = ReadJournalFile(journal.path());
+    ASSERT_EQ(c.entries.size(), 3);
+    EXPECT_EQ(c.entries[0].boxes[0], QStringLiteral("jeden"));
+    EXPECT_EQ(c.entries[1].boxes[0], QStringLiteral("dwa"));
+    EXPECT_EQ(c.entries[2].boxes[0], QStringLiteral("trzy"));
+}
+
 TEST_F(JournalFile, ARecordCutShortByAnEarlierCrashDoesNotSwallowTheNextOne) {
     const QByteArray cut = JournalLine(Sample(QStringLiteral("stary"))).left(40);
     ASSERT_TRUE(WriteAll(QString::fromLatin1(kJournalFileName), cut));

@@ -6,11 +6,14 @@
 #include "form/ui/FormJournal.h"
 #include "localunit/UnitsFromDisk.h"
 #include "model/Notifier.h"
+#include "model/SaveHooks.h"
 #include "model/modLog.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace mero {
 
@@ -52,12 +55,9 @@ int EntryOf(EntryTable& table, const JournalRecord& r) {
     return at;
 }
 
-bool Restore(frmMain& w, UnitsFromDisk& units, FormJournal& journal, const JournalRecord& r) {
-    if (!units.OpenSavedUnits({UnitOf(r)})) return false;
-    w.LoadPics(true);
+// Shows the entry of a record in the form and puts its text back.
+void PutBackAt(frmMain& w, int at, const JournalRecord& r) {
     IndexState& state = w.indexState();
-    const int at = EntryOf(state.table, r);
-    if (at < 0) return false;
     DataForm* form = w.indexForm();
     state.currentEntry = at;
     if (form->Hooks().showScan) form->Hooks().showScan(at);
@@ -65,6 +65,41 @@ bool Restore(frmMain& w, UnitsFromDisk& units, FormJournal& journal, const Journ
     form->BackButton()->setEnabled(state.table.at(at).wpisnum > 1);
     if (form->Hooks().setMergeCheck) form->Hooks().setMergeCheck(state.table.at(at).merge);
     FormJournal::PutBack(*form, r);
+}
+
+// The units of the records, each once, in the order of the records.
+QList<SavedUnitItem> UnitsOf(const QList<JournalRecord>& records) {
+    QList<SavedUnitItem> out;
+    for (const JournalRecord& r : records) {
+        const SavedUnitItem item = UnitOf(r);
+        if (std::none_of(out.cbegin(), out.cend(), [&](const SavedUnitItem& u) {
+                return u.isLocal == item.isLocal && u.id == item.id;
+            }))
+            out.append(item);
+    }
+    return out;
+}
+
+// The entries stored before the last one (while saves failed) go back into their places as the
+// user had stored them; the last one is shown in the form to be checked and stored as usual.
+bool Restore(frmMain& w, UnitsFromDisk& units, FormJournal& journal, const QList<JournalRecord>& records) {
+    const JournalRecord& r = records.last();
+    if (!units.OpenSavedUnits(UnitsOf(records))) return false;
+    w.LoadPics(true);
+    IndexState& state = w.indexState();
+    DataForm* form = w.indexForm();
+    for (qsizetype i = 0; i + 1 < records.size(); ++i) {
+        const int at = EntryOf(state.table, records[i]);
+        if (at < 0) return false;
+        PutBackAt(w, at, records[i]);
+        form->StoreBoxes(at);
+        LogWrite(QStringLiteral("Przywrocono wpis z dziennika formularza: ") + UnitOf(records[i]).filePath() +
+                 QStringLiteral(", skan ") + QString::number(records[i].picnum) + QStringLiteral(", wpis ") +
+                 QString::number(records[i].wpisnum));
+    }
+    const int at = EntryOf(state.table, r);
+    if (at < 0) return false;
+    PutBackAt(w, at, r);
     journal.SetHeld(false);
     // The journal now holds the text as it is shown again.
     journal.Touched();
@@ -84,6 +119,12 @@ FormJournal* AttachTypingJournal(frmMain& w, UnitsFromDisk& units) {
     DataForm* form = w.indexForm();
     auto* journal = new FormJournal(*form, w.indexState(), QString::fromLatin1(kJournalFileName), &w);
     form->Hooks().stored = [journal](int) { journal->Stored(); };
+    // A failed save's warning says whether the typed entries are still only in memory.
+    SaveHooks save = CurrentSaveHooks();
+    save.unsavedNote = [guard = QPointer<FormJournal>(journal)] {
+        return guard ? guard->UnsavedNote() : QString();
+    };
+    SetSaveHooks(save);
     // A journal from an earlier run stays untouched until the user has answered.
     if (QFile::exists(journal->path())) journal->SetHeld(true);
     QTimer::singleShot(0, &w, [&w, &units, journal] {
@@ -109,9 +150,13 @@ void OfferTypingJournal(frmMain& w, UnitsFromDisk& units, FormJournal& journal) 
                  QString::number(contents.damaged) + QStringLiteral("), odlozony: ") + aside);
         return;
     }
-    const JournalRecord& r = *contents.last;
-    const SavedUnitItem unit = UnitOf(r);
-    if (!FileExists(unit.filePath())) {
+    // Every entry it holds, the newest one last.
+    QList<JournalRecord> records = contents.entries;
+    records.removeIf([&](const JournalRecord& e) { return e.SameEntry(*contents.last); });
+    records.append(*contents.last);
+    for (const JournalRecord& r : records) {
+        const SavedUnitItem unit = UnitOf(r);
+        if (FileExists(unit.filePath())) continue;
         PutAside(path,
                  QStringLiteral("W dzienniku formularza jest niezapisany tekst jednostki, której pliku nie "
                                 "ma już na dysku (") +
@@ -119,11 +164,12 @@ void OfferTypingJournal(frmMain& w, UnitsFromDisk& units, FormJournal& journal) 
                      frmJournal::Description(r).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
         return;
     }
-    frmJournal offer(r, &w);
+    const JournalRecord& r = records.last();
+    frmJournal offer(records, &w);
     offer.exec();
     switch (offer.choice()) {
     case frmJournal::Choice::Restore:
-        if (!Restore(w, units, journal, r))
+        if (!Restore(w, units, journal, records))
             PutAside(path, QStringLiteral("Nie udało się otworzyć wpisu, do którego należy tekst z dziennika "
                                           "formularza.\r\n") +
                                frmJournal::Description(r).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));

@@ -8,25 +8,55 @@
 
 namespace mero {
 
+namespace {
+
+QString Summaries(const QList<JournalRecord>& records) {
+    if (records.size() == 1) return JournalSummary(records.first());
+    QStringList blocks;
+    for (const JournalRecord& r : records)
+        blocks << QStringLiteral("Skan ") + QString::number(r.picnum) + QStringLiteral(", wpis ") +
+                      QString::number(r.wpisnum) + QStringLiteral(" (") + r.arch + QStringLiteral(" / ") +
+                      r.zespol + QStringLiteral(" / ") + r.seria + QStringLiteral(" / ") + r.jedn +
+                      QStringLiteral("):\n") + JournalSummary(r);
+    return blocks.join(QStringLiteral("\n\n"));
+}
+
+} // namespace
+
 frmJournal::frmJournal(const JournalRecord& record, QWidget* parent)
+    : frmJournal(QList<JournalRecord>{record}, parent) {}
+
+frmJournal::frmJournal(const QList<JournalRecord>& records, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    const JournalRecord& record = records.last();
+    const bool several = records.size() > 1;
     setObjectName(QStringLiteral("frmJournal"));
     setWindowTitle(QStringLiteral("Niezapisany tekst z formularza"));
-    lblJournal = new QLabel(QStringLiteral("Program nie został poprzednio zwyczajnie zamknięty. W dzienniku "
-                                           "formularza został tekst, który nie trafił do zapisanego wpisu:"),
-                            this);
+    lblJournal = new QLabel(
+        several
+            ? QStringLiteral("Program nie został poprzednio zwyczajnie zamknięty, a zapis indeksu się nie "
+                             "udawał. W dzienniku formularza został tekst %1 wpisów, który nie trafił do "
+                             "zapisanego indeksu; ostatni z nich:")
+                  .arg(records.size())
+            : QStringLiteral("Program nie został poprzednio zwyczajnie zamknięty. W dzienniku "
+                             "formularza został tekst, który nie trafił do zapisanego wpisu:"),
+        this);
     lblJournal->setObjectName(QStringLiteral("lblJournal"));
     lblJournal->setWordWrap(true);
     lblEntry = new QLabel(Description(record), this);
     lblEntry->setObjectName(QStringLiteral("lblEntry"));
     lblEntry->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    txtJournal = new QPlainTextEdit(JournalSummary(record), this);
+    txtJournal = new QPlainTextEdit(Summaries(records), this);
     txtJournal->setObjectName(QStringLiteral("txtJournal"));
     txtJournal->setReadOnly(true);
-    auto* question =
-        new QLabel(QStringLiteral("Przywrócić ten tekst do wpisu? Zostanie pokazany w formularzu; "
-                                  "zapiszesz go jak zwykle."),
-                   this);
+    auto* question = new QLabel(
+        several
+            ? QStringLiteral("Przywrócić tekst tych wpisów? Wcześniejsze wrócą do swoich miejsc w indeksie, "
+                             "tak jak były zapisane; ostatni zostanie pokazany w formularzu i zapiszesz go "
+                             "jak zwykle.")
+            : QStringLiteral("Przywrócić ten tekst do wpisu? Zostanie pokazany w formularzu; "
+                             "zapiszesz go jak zwykle."),
+        this);
     question->setObjectName(QStringLiteral("lblQuestion"));
     question->setWordWrap(true);
     cmdRestore = new QPushButton(QStringLiteral("Przywróć"), this);

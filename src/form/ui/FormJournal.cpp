@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -123,17 +124,34 @@ void FormJournal::Stored() {
     if (held_) return;
     const int failures = SafeSaveFailureCount();
     if (failures != failuresAtWrite_) {
-        // What was typed is in the entry but not on the disk: the journal keeps it.
+        // What was typed is in the entry but not on the disk: the journal keeps it, beside the
+        // entries stored before while saves failed.
         failuresAtWrite_ = failures;
         dirty_ = true;
         Flush();
         return;
     }
+    // Every changed unit reached the disk, the entries stored earlier among them.
     timer_->stop();
     dirty_ = false;
     last_.reset();
-    if (written_) journal_.Clear();
+    journal_.Clear();
     written_ = false;
+}
+
+bool FormJournal::Secure() {
+    if (held_) return true;
+    if (dirty_) Flush();
+    return !dirty_ && !journal_.Failing();
+}
+
+QString FormJournal::UnsavedNote() {
+    if (Secure()) return QString();
+    return QStringLiteral("\r\n\r\nNie da się też zapisać dziennika formularza (") +
+           QDir::toNativeSeparators(journal_.path()) +
+           QStringLiteral("): wpisane dane są tylko w pamięci programu, dopóki na dysku nie będzie miejsca. "
+                          "Nie zamykaj programu; zwolnij miejsce na dysku, a dane zapiszą się przy przejściu "
+                          "do innego wpisu.");
 }
 
 void FormJournal::PutBack(DataForm& form, const JournalRecord& r) {

@@ -28,8 +28,17 @@ public:
     std::optional<JournalRecord> Capture() const;
     // Writes the form now when something was typed since the last record.
     void Flush();
-    // The form was stored into its entry: the journal goes unless the save failed.
+    // The form was stored into its entry: the journal goes unless the save failed; then it keeps
+    // this entry with the others stored since the last save that reached the disk.
     void Stored();
+    // A save failed: writes what was typed and not yet journalled. False when the journal
+    // cannot be written either, so that typed entries live only in memory.
+    bool Secure();
+    // The end of a failed save's warning when even the journal cannot be written (empty while it
+    // holds everything typed).
+    QString UnsavedNote();
+    // The newest record of each entry the journal holds since it was last removed.
+    QList<JournalRecord> Kept() const { return journal_.Kept(); }
     // Nothing is written while a journal left by an earlier run waits for the user's answer.
     void SetHeld(bool held) { held_ = held; }
     // A change was made: the record follows within the delay.
