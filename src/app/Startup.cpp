@@ -13,6 +13,28 @@
 
 namespace mero {
 
+namespace {
+
+// The cause of a folder that takes no file, as one sentence; empty when the file system names none.
+QString FullDiskCause(WriteProblem problem) {
+    switch (problem) {
+    case WriteProblem::NoFreeInodes:
+        return QStringLiteral(
+            "Na dysku z katalogiem danych skończyło się miejsce na nowe pliki (brak wolnych "
+            "i-węzłów), choć mogą tam być jeszcze wolne bajty.");
+    case WriteProblem::NoSpace:
+        return QStringLiteral("Na dysku z katalogiem danych nie ma wolnego miejsca.");
+    case WriteProblem::None:
+    case WriteProblem::Other:
+        break;
+    }
+    return QString();
+}
+
+const QString kFreeSomeFiles = QStringLiteral("Usuń zbędne pliki z tego dysku albo wskaż inny katalog");
+
+} // namespace
+
 bool PassSingleInstance(SingleInstance& lock, const QStringList& arguments, int waitMs) {
     if (WaitForOldProcess(arguments, waitMs)) {
         // After an update the test is skipped: an old program that has not ended in time
@@ -25,9 +47,21 @@ bool PassSingleInstance(SingleInstance& lock, const QStringList& arguments, int 
         Notify(SecondInstanceMessage(), QStringLiteral("MERO"), Notifier::Icon::Critical);
         return false;
     }
+    if (lock.blocked()) {
+        Notify(QStringLiteral("W miejscu pliku blokady ") + QDir::toNativeSeparators(lock.path()) +
+                   QStringLiteral(" jest katalog albo inny obiekt, którego nie można odczytać ani usunąć.\r\n"
+                                  "To nie jest działający program MERO, ale bez pliku blokady drugi program "
+                                  "mógłby pracować na tych samych danych, więc MERO się nie uruchomi. Usuń "
+                                  "albo przenieś ten obiekt i uruchom program ponownie."),
+               QStringLiteral("MERO"), Notifier::Icon::Critical);
+        return false;
+    }
+    const QString cause = FullDiskCause(FolderWriteProblem(QFileInfo(lock.path()).absolutePath()));
     Notify(QStringLiteral("Nie można utworzyć pliku blokady ") + lock.path() +
                QStringLiteral(".\r\nBez niego drugi program mógłby pracować na tych samych danych, więc "
-                              "MERO się nie uruchomi. Sprawdź, czy w katalogu danych można zapisywać."),
+                              "MERO się nie uruchomi. ") +
+               (cause.isEmpty() ? QStringLiteral("Sprawdź, czy w katalogu danych można zapisywać.")
+                                : cause + QLatin1Char(' ') + kFreeSomeFiles + QLatin1Char('.')),
            QStringLiteral("MERO"), Notifier::Icon::Critical);
     return false;
 }
@@ -38,10 +72,14 @@ bool CheckDataFolder(const QString& chosen, const QString& entered) {
     if (!canonical.isEmpty() && canonical == QFileInfo(entered).canonicalFilePath() &&
         IsWritableFolder(entered))
         return true;
+    const QString cause = QFileInfo(entered).isDir() ? FullDiskCause(FolderWriteProblem(entered)) : QString();
     Notify(QStringLiteral("Nie można zapisywać w katalogu danych:\r\n") + QDir::toNativeSeparators(wanted) +
-               QStringLiteral("\r\n\r\nMERO trzyma tam indeksy, skany i kopie, więc bez prawa zapisu nie "
-                              "może pracować. Nadaj prawo zapisu albo wskaż inny katalog opcją --data-dir "
-                              "albo zmienną MERO_DATA_DIR."),
+               QStringLiteral("\r\n\r\n") +
+               (cause.isEmpty()
+                    ? QStringLiteral("MERO trzyma tam indeksy, skany i kopie, więc bez prawa zapisu "
+                                     "nie może pracować. Nadaj prawo zapisu albo wskaż inny katalog")
+                    : cause + QLatin1Char(' ') + kFreeSomeFiles) +
+               QStringLiteral(" opcją --data-dir albo zmienną MERO_DATA_DIR."),
            QStringLiteral("MERO"), Notifier::Icon::Critical);
     return false;
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <sys/statvfs.h>
 
 namespace mero {
 namespace {
@@ -46,6 +47,17 @@ bool IsWritableFolder(const QString& dir) {
     if (!QFileInfo(dir).isDir()) return false;
     QTemporaryFile probe(dir + QStringLiteral("/.mero-probe-XXXXXX"));
     return probe.open();
+}
+
+WriteProblem FolderWriteProblem(const QString& dir) {
+    if (IsWritableFolder(dir)) return WriteProblem::None;
+    struct statvfs fs {};
+    if (!QFileInfo(dir).isDir() || statvfs(QFile::encodeName(dir).constData(), &fs) != 0)
+        return WriteProblem::Other;
+    // Some file systems make inodes on demand and report none at all.
+    if (fs.f_files > 0 && fs.f_favail == 0) return WriteProblem::NoFreeInodes;
+    if (fs.f_bavail == 0) return WriteProblem::NoSpace;
+    return WriteProblem::Other;
 }
 
 QString EnterDataFolder(const QString& dir) {

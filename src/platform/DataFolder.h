@@ -29,6 +29,12 @@ DataFolderInputs CurrentDataFolderInputs(const QStringList& arguments);
 // fails here).
 bool IsWritableFolder(const QString& dir);
 
+// Why no file can be made in a folder, where the file system tells: it is full, or it has no free
+// file entries (inodes) left while space remains. Anything else (rights, a read-only mount, a
+// missing folder) is Other.
+enum class WriteProblem { None, NoSpace, NoFreeInodes, Other };
+WriteProblem FolderWriteProblem(const QString& dir);
+
 // Creates the folder when missing and makes it the current directory. Failure is not fatal:
 // the program then works in whatever directory it was started from. Gives the absolute path
 // of the folder in force.

@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include <QFileInfo>
+
 namespace mero {
 
 SingleInstance::SingleInstance(const QString& folder)
@@ -16,7 +18,11 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::tryAcquire() {
     if (held_) return true;
     held_ = lock_->tryLock(0);
-    heldByAnother_ = !held_ && lock_->error() == QLockFile::LockFailedError;
+    const bool taken = !held_ && lock_->error() == QLockFile::LockFailedError;
+    // A lock file of another program is a plain file; a folder of that name only looks taken.
+    const QFileInfo at(path_);
+    blocked_ = taken && at.exists() && !at.isFile();
+    heldByAnother_ = taken && !blocked_;
     return held_;
 }
 

@@ -20,6 +20,9 @@ public:
     // lock that cannot be made at all (a folder that cannot be written) says nothing about
     // other programs.
     bool heldByAnother() const { return heldByAnother_; }
+    // After a failed tryAcquire: something else than a lock file stands at the lock's place (a
+    // folder, say). No program holds it, and none can take it over.
+    bool blocked() const { return blocked_; }
     bool isHeld() const { return held_; }
     QString path() const { return path_; }
     void release();
@@ -29,6 +32,7 @@ private:
     std::unique_ptr<QLockFile> lock_;
     bool held_ = false;
     bool heldByAnother_ = false;
+    bool blocked_ = false;
 };
 
 // The message box text shown by a second start.

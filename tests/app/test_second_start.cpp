@@ -89,6 +89,67 @@ TEST(DataFolder, AFolderThatCannotBeWrittenStopsTheStartWithAClearMessage) {
     }
 }
 
+TEST(SecondStart, AFolderStandingForTheLockIsNamedNotTakenForARunningProgram) {
+    QTemporaryDir data;
+    test::RecordingNotifier notes;
+    ASSERT_TRUE(QDir(data.path()).mkdir("mero.lock"));
+    for (const QStringList& args : {QStringList{"mero"}, QStringList{"mero", "/po-aktualizacji:0"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        notes.calls.clear();
+        SingleInstance lock(data.path());
+        EXPECT_FALSE(PassSingleInstance(lock, args, 0));
+        EXPECT_FALSE(lock.heldByAnother());
+        ASSERT_EQ(notes.calls.size(), 1);
+        EXPECT_TRUE(notes.calls[0].text.startsWith("W miejscu pliku blokady " + data.path() +
+                                                   "/mero.lock jest katalog"))
+            << notes.calls[0].text.toStdString();
+        EXPECT_EQ(notes.calls[0].icon, Notifier::Icon::Critical);
+    }
+    EXPECT_TRUE(QFileInfo(data.filePath("mero.lock")).isDir());
+}
+
+// A small file system of its own (needs the right to mount; skipped without it).
+class FullFileSystem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m,nr_inodes=16", "tmpfs", dir_.path()}) !=
+            0)
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        mounted_ = true;
+    }
+    void TearDown() override {
+        QDir::setCurrent(here_);
+        if (mounted_) QProcess::execute("umount", {dir_.path()});
+    }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QString here_ = QDir::currentPath();
+    bool mounted_ = false;
+};
+
+TEST_F(FullFileSystem, WithoutFreeInodesTheStartSaysSoInsteadOfAskingForRights) {
+    test::RecordingNotifier notes;
+    for (int n = 0; n < 100; ++n)
+        if (!QFile(path() + "/f" + QString::number(n)).open(QIODevice::WriteOnly)) break;
+    ASSERT_FALSE(IsWritableFolder(path()));
+
+    EXPECT_FALSE(CheckDataFolder(path(), EnterDataFolder(path())));
+    SingleInstance lock(path());
+    EXPECT_FALSE(PassSingleInstance(lock, {"mero"}));
+    ASSERT_EQ(notes.calls.size(), 2);
+    for (const auto& call : notes.calls) {
+        EXPECT_TRUE(call.text.contains("Na dysku z katalogiem danych skończyło się miejsce na nowe pliki "
+                                       "(brak wolnych i-węzłów)"))
+            << call.text.toStdString();
+        EXPECT_FALSE(call.text.contains("prawo zapisu")) << call.text.toStdString();
+    }
+    EXPECT_TRUE(notes.calls[0].text.endsWith("Usuń zbędne pliki z tego dysku albo wskaż inny katalog opcją "
+                                             "--data-dir albo zmienną MERO_DATA_DIR."));
+}
+
 TEST(SecondStart, AfterAnUpdateWaitsForTheOldProgramAndSkipsTheTest) {
     QTemporaryDir data;
     test::RecordingNotifier notes;
