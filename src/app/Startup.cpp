@@ -9,7 +9,10 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace mero {
 
@@ -33,15 +36,46 @@ QString FullDiskCause(WriteProblem problem) {
 
 const QString kFreeSomeFiles = QStringLiteral("Usuń zbędne pliki z tego dysku albo wskaż inny katalog");
 
+// Waits while the holder of the lock is closing; true once this start holds the lock.
+bool WaitWhileClosing(SingleInstance& lock, const StartNote& note, int limitMs) {
+    if (note)
+        note(QStringLiteral(
+                 "Poprzednie uruchomienie programu MERO 2.0 jeszcze się zamyka.\r\nProgram uruchomi "
+                 "się, gdy tamto się zakończy (najdłużej za ") +
+             QString::number((limitMs + 999) / 1000) + QStringLiteral(" s)."));
+    QElapsedTimer waited;
+    waited.start();
+    bool acquired = false;
+    while (waited.elapsed() < limitMs) {
+        QEventLoop pause;
+        QTimer::singleShot(100, &pause, &QEventLoop::quit);
+        pause.exec();
+        acquired = lock.tryAcquire();
+        // Ended, or the lock is now held by a program that runs.
+        if (acquired || !lock.holderIsClosing()) break;
+    }
+    if (note) note(QString());
+    return acquired;
+}
+
 } // namespace
 
-bool PassSingleInstance(SingleInstance& lock, const QStringList& arguments, int waitMs) {
+bool PassSingleInstance(SingleInstance& lock, const QStringList& arguments, int waitMs, const StartNote& note,
+                        int closingWaitMs) {
     if (WaitForOldProcess(arguments, waitMs)) {
         // After an update the test is skipped: an old program that has not ended in time
         // still holds the lock.
         if (lock.tryAcquire() || lock.heldByAnother()) return true;
     } else if (lock.tryAcquire()) {
         return true;
+    } else if (lock.holderIsClosing()) {
+        if (WaitWhileClosing(lock, note, closingWaitMs)) return true;
+        if (lock.holderIsClosing()) {
+            Notify(QStringLiteral("Poprzednie uruchomienie programu MERO 2.0 wciąż się zamyka.\r\nPoczekaj "
+                                  "chwilę i uruchom program ponownie."),
+                   QStringLiteral("MERO"), Notifier::Icon::Warning);
+            return false;
+        }
     }
     if (lock.heldByAnother()) {
         Notify(SecondInstanceMessage(), QStringLiteral("MERO"), Notifier::Icon::Critical);

@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 namespace mero {
@@ -23,10 +25,36 @@ bool SingleInstance::tryAcquire() {
     const QFileInfo at(path_);
     blocked_ = taken && at.exists() && !at.isFile();
     heldByAnother_ = taken && !blocked_;
+    // A note left by a program that died while closing.
+    if (held_) QFile::remove(closingPath());
     return held_;
 }
 
+QString SingleInstance::closingPath() const {
+    return QFileInfo(path_).absolutePath() + QStringLiteral("/mero.zamykanie");
+}
+
+void SingleInstance::MarkClosing() {
+    if (!held_ || markedClosing_) return;
+    QFile note(closingPath());
+    if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    note.write(QByteArray::number(QCoreApplication::applicationPid()));
+    markedClosing_ = note.flush();
+}
+
+bool SingleInstance::holderIsClosing() const {
+    qint64 pid = 0;
+    if (!heldByAnother_ || !lock_->getLockInfo(&pid, nullptr, nullptr)) return false;
+    QFile note(closingPath());
+    if (!note.open(QIODevice::ReadOnly)) return false;
+    bool ok = false;
+    // Only the holder's own note counts: one of an earlier program says nothing about this one.
+    return note.read(32).trimmed().toLongLong(&ok) == pid && ok;
+}
+
 void SingleInstance::release() {
+    if (held_ && markedClosing_) QFile::remove(closingPath());
+    markedClosing_ = false;
     if (held_) lock_->unlock();
     held_ = false;
 }

@@ -24,15 +24,24 @@ public:
     // folder, say). No program holds it, and none can take it over.
     bool blocked() const { return blocked_; }
     bool isHeld() const { return held_; }
+    // The holder has begun to end (its window is gone, its closing steps run): written into a
+    // note beside the lock, removed when the lock goes.
+    void MarkClosing();
+    // After a failed tryAcquire: true when the program holding the lock has marked itself as
+    // closing.
+    bool holderIsClosing() const;
     QString path() const { return path_; }
     void release();
 
 private:
+    QString closingPath() const;
+
     QString path_;
     std::unique_ptr<QLockFile> lock_;
     bool held_ = false;
     bool heldByAnother_ = false;
     bool blocked_ = false;
+    bool markedClosing_ = false;
 };
 
 // The message box text shown by a second start.

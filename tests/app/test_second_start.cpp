@@ -1,14 +1,18 @@
 #include "RecordingNotifier.h"
 #include "app/Startup.h"
+#include "app/ui/StartWaitNote.h"
 #include "platform/DataFolder.h"
 #include "platform/SingleInstance.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace mero;
@@ -148,6 +152,81 @@ TEST_F(FullFileSystem, WithoutFreeInodesTheStartSaysSoInsteadOfAskingForRights) 
     }
     EXPECT_TRUE(notes.calls[0].text.endsWith("Usuń zbędne pliki z tego dysku albo wskaż inny katalog opcją "
                                              "--data-dir albo zmienną MERO_DATA_DIR."));
+}
+
+TEST(SecondStart, WaitsWithANoteForAnEarlierProgramThatIsClosingButNotForOneThatRuns) {
+    QTemporaryDir data;
+    test::RecordingNotifier notes;
+    StartWaitNote waitNote;
+    QStringList noteTexts;
+    const StartNote note = [&](const QString& text) {
+        noteTexts << text;
+        waitNote.Show(text);
+    };
+    auto noteWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmStartWait") return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    const QString waiting = "Poprzednie uruchomienie programu MERO 2.0 jeszcze się zamyka.";
+
+    // Closing, and ending within the limit: the start waits with its note shown, then goes on.
+    {
+        SingleInstance old(data.path());
+        ASSERT_TRUE(old.tryAcquire());
+        old.MarkClosing();
+        QString shownText;
+        QTimer::singleShot(400, [&] {
+            QWidget* w = noteWindow();
+            if (w && w->isVisible()) shownText = w->findChild<QLabel*>("lblStartWait")->text();
+            old.release();
+        });
+        SingleInstance next(data.path());
+        EXPECT_TRUE(PassSingleInstance(next, {"mero"}, 0, note, 10000));
+        EXPECT_TRUE(next.isHeld());
+        EXPECT_TRUE(shownText.startsWith(waiting)) << shownText.toStdString();
+        ASSERT_NE(noteWindow(), nullptr);
+        EXPECT_FALSE(noteWindow()->isVisible());
+        EXPECT_TRUE(notes.calls.isEmpty());
+        EXPECT_EQ(Contents(data.path()), QStringList({"mero.lock"}));
+    }
+
+    struct Case {
+        const char* what;
+        bool marked;        // the holder marked itself as closing
+        QByteArray foreign; // a closing note written by some other program
+        QString message;
+    } cases[] = {
+        {"still closing after the limit",
+         true,
+         {},
+         "Poprzednie uruchomienie programu MERO 2.0 wciąż się zamyka.\r\nPoczekaj chwilę i uruchom program "
+         "ponownie."},
+        {"running", false, {}, "Program MERO 2.0 został już wcześniej uruchomiony."},
+        {"running, with an old program's note", false, "1",
+         "Program MERO 2.0 został już wcześniej uruchomiony."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notes.calls.clear();
+        noteTexts.clear();
+        SingleInstance holder(data.path());
+        ASSERT_TRUE(holder.tryAcquire());
+        if (c.marked) holder.MarkClosing();
+        if (!c.foreign.isEmpty()) {
+            QFile f(data.filePath("mero.zamykanie"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.foreign);
+        }
+        SingleInstance next(data.path());
+        EXPECT_FALSE(PassSingleInstance(next, {"mero"}, 0, note, 300));
+        ASSERT_EQ(notes.calls.size(), 1);
+        EXPECT_EQ(notes.calls[0].text, c.message);
+        EXPECT_EQ(noteTexts.size(), c.marked ? 2 : 0);
+        if (c.marked) EXPECT_TRUE(noteTexts.last().isEmpty());
+        holder.release();
+        QFile::remove(data.filePath("mero.zamykanie"));
+    }
 }
 
 TEST(SecondStart, AfterAnUpdateWaitsForTheOldProgramAndSkipsTheTest) {

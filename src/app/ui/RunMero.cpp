@@ -10,6 +10,7 @@
 #include "app/ui/MeroWindows.h"
 #include "app/ui/MessageBoxNotifier.h"
 #include "app/ui/SessionEnd.h"
+#include "app/ui/StartWaitNote.h"
 #include "app/ui/StartupWarmup.h"
 #include "app/ui/frmMain.h"
 #include "model/modLog.h"
@@ -59,7 +60,9 @@ int RunMero(QApplication& app) {
         return 1;
     }
     SingleInstance instance(folder);
-    if (!PassSingleInstance(instance, app.arguments())) {
+    StartWaitNote waitNote;
+    if (!PassSingleInstance(instance, app.arguments(), kUpdateWaitMs,
+                            [&waitNote](const QString& text) { waitNote.Show(text); })) {
         SetNotifier(nullptr);
         return instance.heldByAnother() ? 0 : 1;
     }
@@ -90,6 +93,8 @@ int RunMero(QApplication& app) {
         w.show();
         warmup.Finish();
         rc = app.exec();
+        // The window is gone; a start from now on waits for the closing steps rather than refusing.
+        instance.MarkClosing();
         // The closing steps run here at the latest, while the parts joined above still exist.
         w.EndWithoutQuestions();
         w.close();
