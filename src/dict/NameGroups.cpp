@@ -92,10 +92,10 @@ QStringList SplitList(const QString& field) {
     return out;
 }
 
-void AddLatin(NameGroup& g, const QString& spec) {
-    const int slash = int(spec.indexOf(QLatin1Char('/')));
-    const QString nom = (slash < 0 ? spec : spec.left(slash)).trimmed();
-    const QString given = slash < 0 ? QString() : spec.mid(slash + 1).trimmed();
+void AddLatin(NameGroup& g, const QString& written) {
+    const int slash = int(written.indexOf(QLatin1Char('/')));
+    const QString nom = (slash < 0 ? written : written.left(slash)).trimmed();
+    const QString given = slash < 0 ? QString() : written.mid(slash + 1).trimmed();
     AddFormToGroup(g, {nom, QStringLiteral("la"), kLatinNominative});
     if (given == u"=") return; // not declined
     const QString gen = given.isEmpty() ? LatinGenitive(nom) : given;
@@ -110,15 +110,15 @@ void AddLatin(NameGroup& g, const QString& spec) {
     AddFormToGroup(g, {LatinAccusative(nom, gen), QStringLiteral("la"), kLatinAccusative});
 }
 
-void AddRussian(NameGroup& g, const QString& spec) {
-    if (spec.startsWith(QLatin1Char('~'))) {
-        AddFormToGroup(g, {spec.mid(1).trimmed(), QStringLiteral("ru"), QString()});
+void AddRussian(NameGroup& g, const QString& written) {
+    if (written.startsWith(QLatin1Char('~'))) {
+        AddFormToGroup(g, {written.mid(1).trimmed(), QStringLiteral("ru"), QString()});
         return;
     }
-    const QString modern = ModernCyrillic(spec);
-    AddFormToGroup(g, {spec, QStringLiteral("ru"), kCyrillic});
+    const QString modern = ModernCyrillic(written);
+    AddFormToGroup(g, {written, QStringLiteral("ru"), kCyrillic});
     AddFormToGroup(g, {modern, QStringLiteral("ru"), kCyrillic});
-    AddFormToGroup(g, {CyrillicToLatin(spec), QStringLiteral("ru"), QString()});
+    AddFormToGroup(g, {CyrillicToLatin(written), QStringLiteral("ru"), QString()});
     AddFormToGroup(g, {CyrillicToLatin(modern), QStringLiteral("ru"), QString()});
 }
 
