@@ -270,6 +270,11 @@ protected:
     // click in the offer, or empty to close the offer with Esc. Gives whether the offer came.
     bool Start(const QByteArray& journalBytes, const char* answer) {
         test::WriteAll(QString::fromLatin1(kJournalFileName), journalBytes);
+        return Open(answer);
+    }
+    // Starts the window with what the folder holds.
+    bool Open(const char* answer) {
+        offeredText.clear();
         w = std::make_unique<frmMain>();
         units = std::make_unique<UnitsFromDisk>(w->indexState());
         AttachUnitsFromDisk(*w, *units);
@@ -278,6 +283,8 @@ protected:
         bool offered = false;
         QPointer<QTimer> watch = WhenModal([&](QWidget* dlg) {
             offered = dlg->objectName() == QStringLiteral("frmJournal");
+            if (auto* text = dlg->findChild<QPlainTextEdit*>(QStringLiteral("txtJournal")))
+                offeredText = text->toPlainText();
             if (!answer)
                 QTest::keyClick(dlg, Qt::Key_Escape);
             else
@@ -335,6 +342,7 @@ protected:
     test::TempProgramFolder folder;
     test::RecordingNotifier notes;
     QByteArray indexBefore;
+    QString offeredText;
     std::unique_ptr<frmMain> w;
     std::unique_ptr<UnitsFromDisk> units;
 };
@@ -348,8 +356,8 @@ TEST_F(JournalAtStart, EachAnswerKeepsOrDropsTheJournalAsTheUserSaid) {
         int aside;
         const char* warning; // the start of the message, nullptr: none
     } cases[] = {
-        {"Odrzuć removes it", "1", "cmdDiscard", true, 0, nullptr},
-        {"an offer closed without an answer keeps it aside", "1", nullptr, true, 1, nullptr},
+        {"Odrzuć shelves it and says where", "1", "cmdDiscard", true, 1,
+         "Tekst z dziennika formularza odłożono do pliku Kopia/dziennik_formularza_"},
         {"a unit no longer on the disk: kept aside, not offered", "9", "cmdDiscard", false, 1,
          "W dzienniku formularza jest niezapisany tekst jednostki, której pliku nie ma już na dysku "
          "(Dane/9_2_3_4.mero).\r\nJednostka: 9 / 2 / 3 / 4\r\nSkan: 1\r\nWpis na stronie: 1\r\n"},
@@ -378,6 +386,35 @@ TEST_F(JournalAtStart, EachAnswerKeepsOrDropsTheJournalAsTheUserSaid) {
         w.reset();
         units.reset();
     }
+}
+
+TEST_F(JournalAtStart, EscMeansLaterAndTheOfferComesAgainAtTheNextStart) {
+    const QByteArray bytes = JournalLine(Record(QStringLiteral("1"), 1, 1, QStringLiteral("Bartłomiej")));
+    EXPECT_TRUE(Start(bytes, nullptr));
+    EXPECT_TRUE(offeredText.contains(QStringLiteral("Bartłomiej")));
+    EXPECT_TRUE(Aside().isEmpty());
+    EXPECT_TRUE(notes.calls.isEmpty());
+    EXPECT_EQ(w->indexState().currentEntry, -1);
+    EXPECT_EQ(test::ReadAll(QStringLiteral("Dane/1_2_3_4.mero")), indexBefore);
+    w->EndWithoutQuestions();
+    w.reset();
+    units.reset();
+
+    // The next start asks again about the same text; now "Odrzuć" shelves it.
+    EXPECT_TRUE(Open("cmdDiscard"));
+    EXPECT_TRUE(offeredText.contains(QStringLiteral("Bartłomiej")));
+    ASSERT_EQ(Aside().size(), 1);
+    EXPECT_EQ(test::ReadAll(QStringLiteral("Kopia/") + Aside().first()), bytes);
+    w->EndWithoutQuestions();
+    w.reset();
+    units.reset();
+
+    // And the start after that has nothing to offer.
+    notes.calls.clear();
+    EXPECT_FALSE(Open(nullptr));
+    EXPECT_TRUE(notes.calls.isEmpty());
+    EXPECT_EQ(Aside().size(), 1);
+    w->EndWithoutQuestions();
 }
 
 TEST_F(JournalAtStart, AJournalWithNoWholeRecordIsKeptAsideWithoutAnOffer) {

@@ -113,6 +113,11 @@ bool Restore(frmMain& w, UnitsFromDisk& units, FormJournal& journal, const QList
     return true;
 }
 
+// A journal left for later sits beside the journal under this name until the next start.
+QString LaterPath(const QString& journal) {
+    return journal + QStringLiteral(".pozniej");
+}
+
 } // namespace
 
 FormJournal* AttachTypingJournal(frmMain& w, UnitsFromDisk& units) {
@@ -125,6 +130,9 @@ FormJournal* AttachTypingJournal(frmMain& w, UnitsFromDisk& units) {
         return guard ? guard->UnsavedNote() : QString();
     };
     SetSaveHooks(save);
+    // A journal the user left for later is offered again now (a newer one from a crash comes first).
+    if (!QFile::exists(journal->path()) && QFile::exists(LaterPath(journal->path())))
+        QFile::rename(LaterPath(journal->path()), journal->path());
     // A journal from an earlier run stays untouched until the user has answered.
     if (QFile::exists(journal->path())) journal->SetHeld(true);
     QTimer::singleShot(0, &w, [&w, &units, journal] {
@@ -174,12 +182,27 @@ void OfferTypingJournal(frmMain& w, UnitsFromDisk& units, FormJournal& journal) 
                                           "formularza.\r\n") +
                                frmJournal::Description(r).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
         break;
-    case frmJournal::Choice::Discard:
+    case frmJournal::Choice::Discard: {
+        // Shelved, not deleted: the text stays in "Kopia" for whoever wants it after all.
+        const QString aside = KeepJournalAside(path);
         LogWrite(QStringLiteral("Dziennik formularza odrzucony"));
-        QFile::remove(path);
+        Notify(aside.isEmpty()
+                   ? QStringLiteral("Tekstu z dziennika formularza nie udało się przenieść; został w "
+                                    "pliku ") +
+                         path + QStringLiteral(".")
+                   : QStringLiteral("Tekst z dziennika formularza odłożono do pliku ") + aside +
+                         QStringLiteral(". Do formularza nie wróci."),
+               QStringLiteral("MERO"),
+               aside.isEmpty() ? Notifier::Icon::Warning : Notifier::Icon::Information);
         break;
+    }
     case frmJournal::Choice::Undecided:
-        KeepJournalAside(path);
+        // Esc or the window's close button: later. Out of the way of this run's journal, offered again at
+        // the next start.
+        if (QFile::exists(LaterPath(path)) || !QFile::rename(path, LaterPath(path)))
+            KeepJournalAside(path);
+        else
+            LogWrite(QStringLiteral("Dziennik formularza zostawiony na pozniej: ") + LaterPath(path));
         break;
     }
 }

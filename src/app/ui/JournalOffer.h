@@ -13,8 +13,9 @@ class frmMain;
 FormJournal* AttachTypingJournal(frmMain& window, UnitsFromDisk& units);
 
 // The start's look at the journal: nothing when there is none; a journal of a unit whose file
-// is gone, or one the user leaves undecided, is moved into "Kopia"; "Przywróć" opens the unit,
-// shows the entry and puts the text back into the form; "Odrzuć" removes it.
+// is gone is moved into "Kopia"; "Przywróć" opens the unit, shows the entry and puts the text back
+// into the form; "Odrzuć" moves it into "Kopia" and says where; an offer closed without an answer
+// (Esc) is made again at the next start.
 void OfferTypingJournal(frmMain& window, UnitsFromDisk& units, FormJournal& journal);
 
 } // namespace mero

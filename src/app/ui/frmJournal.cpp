@@ -49,13 +49,17 @@ frmJournal::frmJournal(const QList<JournalRecord>& records, QWidget* parent)
     txtJournal = new QPlainTextEdit(Summaries(records), this);
     txtJournal->setObjectName(QStringLiteral("txtJournal"));
     txtJournal->setReadOnly(true);
+    const QString later = QStringLiteral(" \"Odrzuć\" odkłada go do katalogu Kopia; "
+                                         "Esc - zapytam przy następnym uruchomieniu.");
     auto* question = new QLabel(
         several
             ? QStringLiteral("Przywrócić tekst tych wpisów? Wcześniejsze wrócą do swoich miejsc w indeksie, "
                              "tak jak były zapisane; ostatni zostanie pokazany w formularzu i zapiszesz go "
-                             "jak zwykle.")
+                             "jak zwykle.") +
+                  later
             : QStringLiteral("Przywrócić ten tekst do wpisu? Zostanie pokazany w formularzu; "
-                             "zapiszesz go jak zwykle."),
+                             "zapiszesz go jak zwykle.") +
+                  later,
         this);
     question->setObjectName(QStringLiteral("lblQuestion"));
     question->setWordWrap(true);
