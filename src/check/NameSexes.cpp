@@ -1,5 +1,6 @@
 #include "check/NameSexes.h"
 
+#include "dict/NameGroups.h"
 #include "dict/modDict.h"
 
 #include <array>
@@ -74,6 +75,15 @@ NameSexes::NameSexes(const DictStore& dicts) {
         if (key.isEmpty()) continue;
         const int bit = e.sex == QLatin1String("m") ? kMale : e.sex == QLatin1String("k") ? kFemale : kAny;
         sexes_[key] |= bit;
+    }
+    // The Latin, German and Russian forms of a name are of its group's sex ("Adalbertus" is a man's
+    // name as Wojciech is), and so are the user's own groups.
+    for (const NameGroup& g : NameGroupsOf(dicts)->Groups()) {
+        const int bit = g.sex == QLatin1String("m") ? kMale : g.sex == QLatin1String("k") ? kFemale : kAny;
+        for (const NameForm& f : g.forms) {
+            const QString key = FoldName(FirstName(f.text));
+            if (!key.isEmpty()) sexes_[key] |= bit;
+        }
     }
 }
 

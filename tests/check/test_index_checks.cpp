@@ -384,6 +384,18 @@ TEST_F(IndexChecksTest, GivenNamesBySex) {
              At(b, 3, 1).data[0] = "Alex";
          },
          {}},
+        {"Latin, German and Russian forms by their group's sex",
+         [] { return Baptisms(); },
+         [](auto& b) {
+             At(b, 2, 1).data[0] = "Hedwigis";
+             At(b, 2, 2).data[2] = "Adalbertus";
+             At(b, 3, 1).data[2] = "Иосифъ";
+             At(b, 3, 2).data[0] = "Adalbertus";
+             At(b, 3, 3).data[2] = "Hedwig";
+         },
+         {"2\t1\timie\tImię „Hedwigis” w polu „imię ojca” słownik zna tylko jako żeńskie",
+          "2\t2\timie\tImię „Adalbertus” w polu „imię matki” słownik zna tylko jako męskie",
+          "3\t1\timie\tImię „Иосифъ” w polu „imię matki” słownik zna tylko jako męskie"}},
         {"boxes of no fixed sex: the child, the deceased, the persons' rows",
          [] { return Baptisms(); },
          [](auto& b) {
