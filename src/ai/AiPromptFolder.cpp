@@ -2,6 +2,7 @@
 
 #include "ai/AiFields.h"
 #include "ai/AiPrompt.h"
+#include "model/Notifier.h"
 #include "model/modLog.h"
 #include "model/modSafeSave.h"
 
@@ -81,12 +82,16 @@ bool WritePromptFolder(const QString& folder, QString& error) {
     return true;
 }
 
-void AiOpenPromptFolder() {
+void AiOpenPromptFolder(const QString& title) {
     try {
         const QString folder = QString::fromLatin1(kPromptFolder);
         QString error;
         if (!WritePromptFolder(folder, error)) throw MeroError(kFileAccessError, error);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(folder).absolutePath()));
+        const QString path = QDir(folder).absolutePath();
+        // Without a file browser the system opens nothing and says nothing: the program says it.
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+        Notify(QStringLiteral("Nie udało się otworzyć folderu: ") + QDir::toNativeSeparators(path),
+               title.isEmpty() ? QStringLiteral("Polecenia dla AI") : title, Notifier::Icon::Warning);
     } catch (...) {
         ReportError(QStringLiteral("modAI.AiOpenPromptFolder"));
     }

@@ -16,7 +16,8 @@ QString PromptReadmeText();
 bool WritePromptFolder(const QString& folder, QString& error);
 
 // The command behind "Polecenia dla AI...": fills the program folder's "Prompty" as above and
-// opens it in the system's file browser. A failure is reported as "modAI.AiOpenPromptFolder".
-void AiOpenPromptFolder();
+// opens it in the system's file browser; when none opens it, a warning titled `title` names the
+// folder. A failure is reported as "modAI.AiOpenPromptFolder".
+void AiOpenPromptFolder(const QString& title = QString());
 
 } // namespace mero

@@ -317,4 +317,26 @@ TEST_F(SettingsTest, KeyPageAndPromptFolderOpenOutside) {
     EXPECT_TRUE(notes.calls.isEmpty());
 }
 
+// Without a browser or a file browser nothing opens: both commands say so, naming what they
+// tried to open, as the other commands that open a folder or a page do.
+TEST_F(SettingsTest, KeyPageAndPromptFolderWithoutABrowserSaySo) {
+    Open([&](frmSettings& d) {
+        Click(d.cmdAiGetKey);
+        Click(d.cmdAiPrompts);
+    });
+    ASSERT_EQ(notes.calls.size(), 2);
+    EXPECT_EQ(notes.calls[0].text,
+              QStringLiteral("Nie udało się otworzyć strony w przeglądarce internetowej.\r\nAdres strony: ") +
+                  frmSettings::KeyPageUrl());
+    EXPECT_EQ(notes.calls[1].text,
+              QStringLiteral("Nie udało się otworzyć folderu: ") +
+                  QDir::toNativeSeparators(QDir(QStringLiteral("Prompty")).absolutePath()));
+    for (const auto& call : notes.calls) {
+        EXPECT_EQ(call.title, QStringLiteral("Ustawienia"));
+        EXPECT_EQ(call.icon, Notifier::Icon::Warning);
+    }
+    // The folder is made all the same, for the user to find.
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("Prompty/urodzenia.txt")));
+}
+
 } // namespace

@@ -117,7 +117,7 @@ frmSettings::frmSettings(UserSettings& user, QWidget* owner)
     connect(cmdAiGetKey, &QPushButton::clicked, this, [this] {
         Guarded(QStringLiteral("frmSettings.cmdAiGetKey_Click"), [this] { cmdAiGetKey_Click(); });
     });
-    connect(cmdAiPrompts, &QPushButton::clicked, this, [] { AiOpenPromptFolder(); });
+    connect(cmdAiPrompts, &QPushButton::clicked, this, [this] { AiOpenPromptFolder(windowTitle()); });
     connect(cmdDict, &QPushButton::clicked, this, [this] {
         Guarded(QStringLiteral("frmSettings.cmdDict_Click"), [this] { ShowDictEditor(this); });
     });
