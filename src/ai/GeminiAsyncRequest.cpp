@@ -65,6 +65,8 @@ bool GeminiAsyncRequest::Send(const QByteArray& body) {
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     req.setTransferTimeout(kGenerateTimeoutMs);
+    // The same agent as the single read: the server sees one program.
+    req.setRawHeader("User-Agent", kUserAgent);
     req.setRawHeader("Content-Type", "application/json; charset=utf-8");
     req.setRawHeader("x-goog-api-key", CleanApiKey(AiKey()).toUtf8());
     url_ = url;

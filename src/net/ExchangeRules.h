@@ -14,6 +14,9 @@ struct ServerAddress;
 
 // What every exchange of the program keeps to, whichever transport sends it.
 
+// The agent name every request of the program carries.
+inline constexpr const char* kUserAgent = "zorva";
+
 // Sends the request once. Redirects are never followed by the network layer (the caller judges
 // each one with RedirectRefusal), and a request with a method other than GET reads its body
 // from a device that cannot be rewound: Qt would otherwise send it again by itself, up to

@@ -172,7 +172,7 @@ ExchangeResult Exchange(const QString& host, int port, bool secure, const QStrin
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    req.setRawHeader("User-Agent", "zorva");
+    req.setRawHeader("User-Agent", kUserAgent);
     AddHeaders(req, headers);
 
     r.url = url;
@@ -594,8 +594,12 @@ bool HttpRequest(const QString& label, const QString& host, int port, bool secur
                  int timeoutMs, bool imageExpected, int attempts, QByteArray& outBody, qint64& outLength) {
     QString url;
     try {
-        url = MaskPassword((secure ? QStringLiteral("https://") : QStringLiteral("http://")) + host +
-                           (path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + path);
+        // The address as requested: a port other than the scheme's own stays in it, so that the log
+        // tells which server was asked.
+        url = MaskPassword(
+            (secure ? QStringLiteral("https://") : QStringLiteral("http://")) + host +
+            (port == (secure ? 443 : 80) ? QString() : QLatin1Char(':') + QString::number(port)) +
+            (path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + path);
         outBody.clear();
         outLength = 0;
         int finalStatus = 0;

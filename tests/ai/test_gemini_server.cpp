@@ -79,7 +79,6 @@ protected:
     TempProgramFolder folder;
 };
 
-
 } // namespace
 
 TEST_F(GeminiServer, SingleReadSendsTheKeyInTheHeaderOnly) {
@@ -102,13 +101,15 @@ TEST_F(GeminiServer, SingleReadSendsTheKeyInTheHeaderOnly) {
     EXPECT_TRUE(head.contains(QStringLiteral("\r\nContent-Type: application/json; charset=utf-8"),
                               Qt::CaseInsensitive));
     EXPECT_EQ(head.count(kKey), 1); // the header line only, never the address
+    EXPECT_TRUE(head.contains(QStringLiteral("\r\nUser-Agent: zorva\r\n"))) << head.toStdString();
     // The body as the program built it, in UTF-8.
     EXPECT_EQ(request.section(QStringLiteral("\r\n\r\n"), 1).toUtf8(),
               BuildRequestBody(prompt, jpeg, schema).toUtf8());
 
     const QString log = FromAnsi(ReadAll(QStringLiteral("mero_http.log")));
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("Gemini [1/1] POST https://127.0.0.1/v1beta/models/gemini-2.5-flash:generateContent")))
+    // The address as requested, its port included.
+    EXPECT_TRUE(log.contains(QStringLiteral("Gemini [1/1] POST ") + server->Url() +
+                             QStringLiteral("/v1beta/models/gemini-2.5-flash:generateContent (wysylane ")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("AI: odpowiedź ") + QString::number(r.text.size()) +
                              QStringLiteral(" znaków, ")));
@@ -254,6 +255,8 @@ TEST_F(GeminiServer, BatchRequestPolledAndDropped) {
     EXPECT_TRUE(
         head.contains(QStringLiteral("\r\nx-goog-api-key: demo-gemini-key\r\n"), Qt::CaseInsensitive));
     EXPECT_EQ(head.count(kKey), 1);
+    // The same agent as the single read's: one program to the server.
+    EXPECT_TRUE(head.contains(QStringLiteral("\r\nUser-Agent: zorva\r\n"))) << head.toStdString();
 
     // An error answer comes with its status and body.
     ASSERT_TRUE(Statuses(QStringLiteral("429")));

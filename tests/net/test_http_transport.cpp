@@ -96,13 +96,13 @@ TEST_F(HttpTransport, LoginAnswersAndLogsNeitherPasswordNorBody) {
     const QString log = LogText();
     const QString body1 = LoginBody(kLogin, kPassword);
     const QString bodyLen = QString::number(body1.size());
-    EXPECT_TRUE(
-        log.contains(QStringLiteral("  Logowanie [1/2] POST https://127.0.0.1/mero/login.php (wysylane ") +
-                     bodyLen + QStringLiteral(" B)\r\n")))
+    EXPECT_TRUE(log.contains(QStringLiteral("  Logowanie [1/2] POST ") + server->Url() +
+                             QStringLiteral("/mero/login.php (wysylane ") + bodyLen +
+                             QStringLiteral(" B)\r\n")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("  <- HTTP 200, ")));
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("Test [1/1] GET https://127.0.0.1/mero/login.php?user=x&PASS=***&appver=2000019")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Test [1/1] GET ") + server->Url() +
+                             QStringLiteral("/mero/login.php?user=x&PASS=***&appver=2000019")));
     for (const QString& secret :
          {kPassword, UrlEncodeBytes(Utf8ByteText(kPassword)), QStringLiteral("zle haslo"),
           QStringLiteral("zle%20haslo"), QStringLiteral("tajne"), QStringLiteral("pass=%"),
@@ -125,8 +125,9 @@ TEST_F(HttpTransport, ImageAnsweredByPageIsTriedSixTimesWithGrowingWaits) {
 
     const QStringList lines = LogLines();
     for (int i = 1; i <= 6; ++i)
-        EXPECT_EQ(
-            CountLines(lines, QStringLiteral("Skan [%1/6] GET https://127.0.0.1/obrazy/skan1.jpg").arg(i)), 1)
+        EXPECT_EQ(CountLines(lines, QStringLiteral("Skan [%1/6] GET ").arg(i) + server->Url() +
+                                        QStringLiteral("/obrazy/skan1.jpg")),
+                  1)
             << i;
     EXPECT_EQ(CountLines(lines, QStringLiteral("  <- ODRZUCONE: odpowiedź nie jest obrazem")), 6);
     EXPECT_EQ(
@@ -134,7 +135,8 @@ TEST_F(HttpTransport, ImageAnsweredByPageIsTriedSixTimesWithGrowingWaits) {
         6);
     EXPECT_EQ(CountLines(lines, QStringLiteral("     nagłówki: HTTP/1.1 200 OK | ")), 6);
     EXPECT_EQ(CountLines(lines, QStringLiteral("     treść: <html><head><title>Request unsuccessful")), 6);
-    EXPECT_EQ(lines.last(), QStringLiteral("  Skan: NIEPOWODZENIE - https://127.0.0.1/obrazy/skan1.jpg"));
+    EXPECT_EQ(lines.last(), QStringLiteral("  Skan: NIEPOWODZENIE - ") + server->Url() +
+                                QStringLiteral("/obrazy/skan1.jpg"));
 
     // The waits grow: (i - 1) units before attempt i.
     const QList<qint64> starts = LogTimesOf(QStringLiteral("Skan ["));
@@ -174,12 +176,13 @@ TEST_F(HttpTransport, NotFoundEndsAfterOneTry) {
     EXPECT_TRUE(page.contains(QStringLiteral("404")));
     const QStringList lines = LogLines();
     EXPECT_EQ(lines, (QStringList{
-                         QStringLiteral("Strona [1/6] GET https://127.0.0.1/brak/strony"),
+                         QStringLiteral("Strona [1/6] GET ") + server->Url() + QStringLiteral("/brak/strony"),
                          lines.value(1),
                          QStringLiteral("  <- ODRZUCONE: status HTTP 404"),
                          lines.value(3),
                          QStringLiteral("     treść: <html><body><h1>404 Not Found</h1></body></html>"),
-                         QStringLiteral("  Strona: NIEPOWODZENIE - https://127.0.0.1/brak/strony"),
+                         QStringLiteral("  Strona: NIEPOWODZENIE - ") + server->Url() +
+                             QStringLiteral("/brak/strony"),
                      }));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^  <- HTTP 404, 48 B, text/html, \\d+ ms$"))
                     .match(lines.value(1))
@@ -221,7 +224,9 @@ TEST_F(HttpTransport, StatusSequenceRetriedUntilAccepted) {
         << answer.toStdString();
     const QStringList lines = LogLines();
     EXPECT_EQ(CountLines(lines, QStringLiteral("  <- ODRZUCONE: status HTTP 503")), 1);
-    EXPECT_EQ(CountLines(lines, QStringLiteral("MERO [2/2] GET https://127.0.0.1/mero/archiwa.php")), 1);
+    EXPECT_EQ(CountLines(lines, QStringLiteral("MERO [2/2] GET ") + server->Url() +
+                                    QStringLiteral("/mero/archiwa.php")),
+              1);
     EXPECT_EQ(CountLines(lines, QStringLiteral("  MERO: NIEPOWODZENIE")), 0);
 
     // Two failures in a row exhaust the two attempts; the last status is kept.
@@ -257,7 +262,8 @@ TEST_F(HttpTransport, EveryStatusReachesTheCallerAndTheLogOnBothExchanges) {
             EXPECT_TRUE(lines[3].contains(QStringLiteral("Content-Type: text/html")))
                 << lines[3].toStdString();
             EXPECT_EQ(lines[4], QStringLiteral("     treść: ") + QString::fromLatin1(page));
-            EXPECT_EQ(lines[5], QStringLiteral("  Test: NIEPOWODZENIE - https://127.0.0.1/mero/archiwa.php"));
+            EXPECT_EQ(lines[5], QStringLiteral("  Test: NIEPOWODZENIE - ") + server->Url() +
+                                    QStringLiteral("/mero/archiwa.php"));
         }
     }
 }
@@ -450,8 +456,8 @@ TEST_F(HttpTransport, CatalogueAndVersionRequests) {
     EXPECT_TRUE(DownloadUpdateFile(QStringLiteral("downloads/paczka.bin"), bytes, len));
     EXPECT_EQ(bytes, QByteArray("MZ program"));
     EXPECT_EQ(len, 10);
-    EXPECT_EQ(CountLines(LogLines(),
-                         QStringLiteral("Aktualizacja [1/2] GET https://127.0.0.1/downloads/paczka.bin")),
+    EXPECT_EQ(CountLines(LogLines(), QStringLiteral("Aktualizacja [1/2] GET ") + server->Url() +
+                                         QStringLiteral("/downloads/paczka.bin")),
               1);
 }
 
@@ -501,9 +507,8 @@ TEST_F(HttpTransport, UploadSendsTheMultipartBodyByteForByte) {
     EXPECT_EQ(ReadAll(server->DataDir() + QStringLiteral("/uploads/0001-39_1845_1_12")), content);
 
     const QString log = LogText();
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("  Eksport [1/1] POST https://127.0.0.1/mero/upload_v2.php (wysylane %1 B)\r\n")
-            .arg(expected.size())));
+    EXPECT_TRUE(log.contains(QStringLiteral("  Eksport [1/1] POST ") + server->Url() +
+                             QStringLiteral("/mero/upload_v2.php (wysylane %1 B)\r\n").arg(expected.size())));
     EXPECT_FALSE(log.contains(kPassword));
     EXPECT_FALSE(log.contains(QStringLiteral("żółw")));
 }
