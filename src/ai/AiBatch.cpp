@@ -212,15 +212,16 @@ void AiBatch::Poll() {
         if (elapsed <= kAiBatchAnswerLimitMs) return;
         DropRequest();
         LogWrite(QStringLiteral("AI: przekroczony czas oczekiwania"));
-        BackOff(0);
+        BackOff(0, AiNoAnswer::Timeout);
         return;
     }
     const int status = request_->Status();
     if (status == 0) {
         const QString why = request_->ErrorText();
+        const AiNoAnswer failure = request_->Failure();
         DropRequest();
         LogWrite(QStringLiteral("AI: błąd połączenia: ") + why);
-        BackOff(0);
+        BackOff(0, failure);
         return;
     }
     const QByteArray body = request_->ResponseBody();
@@ -262,13 +263,13 @@ void AiBatch::Finished(int status, const QByteArray& body, qint64 elapsedMs) {
     Notify(QStringLiteral("Odczyt w tle przerwany:") + kBr + kBr + text, kTitle, Notifier::Icon::Warning);
 }
 
-void AiBatch::BackOff(int status) {
+void AiBatch::BackOff(int status, AiNoAnswer why) {
     const int k = counts_.retries;
     counts_.retries = k + 1;
     const int delay = BatchRetryDelayMs(k, status);
     if (delay >= 0) {
         nextTime_ = clock_->Now() + delay;
-        ShowProgress(BatchRetrySuffix(status, delay));
+        ShowProgress(BatchRetrySuffix(status, delay, why));
         return;
     }
     LogWrite(QStringLiteral("AI:  skan pominięty po ") + N(k) + QStringLiteral(" ponowieniach"));

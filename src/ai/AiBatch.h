@@ -74,7 +74,9 @@ private:
     void SendNext();
     void Poll();
     void Finished(int status, const QByteArray& body, qint64 elapsedMs);
-    void BackOff(int status);
+    // Another request for the scan after a pause, or the scan given up; `why` tells what
+    // happened when no answer came (status 0).
+    void BackOff(int status, AiNoAnswer why = AiNoAnswer::Connection);
     // False when nothing could be applied: the scan is gone (other units opened) or was typed
     // into meanwhile.
     bool ApplyAnswer(const QString& identity, const JsonValue& answer);

@@ -35,10 +35,21 @@ int BatchRetryDelayMs(int retriesSoFar, int status) {
     return status == 429 ? 60000 : 15000 * retry;
 }
 
-QString BatchRetrySuffix(int status, int delayMs) {
-    return QStringLiteral(" - serwer ") +
-           (status == 429 ? QStringLiteral("ogranicza zapytania") : QStringLiteral("przeciążony")) +
-           QStringLiteral(", ponowienie za ") + N(delayMs / 1000) + QStringLiteral(" s");
+QString BatchRetrySuffix(int status, int delayMs, AiNoAnswer why) {
+    QString what;
+    if (status == 429) {
+        what = QStringLiteral("serwer ogranicza zapytania");
+    } else if (status != 0) {
+        what = QStringLiteral("serwer przeciążony");
+    } else if (why == AiNoAnswer::Certificate) {
+        what = QStringLiteral("certyfikat serwera odrzucony");
+    } else if (why == AiNoAnswer::Timeout) {
+        what = QStringLiteral("przekroczony czas odpowiedzi");
+    } else {
+        what = QStringLiteral("brak połączenia");
+    }
+    return QStringLiteral(" - ") + what + QStringLiteral(", ponowienie za ") + N(delayMs / 1000) +
+           QStringLiteral(" s");
 }
 
 QString BatchStopLogLine(const QString& reason, const AiBatchCounts& c) {

@@ -35,14 +35,22 @@ struct AiBatchCounts {
 // "Odczyt AI w tle: skan 3 z 12 (wpisy: 4, błędy: 1)" and the suffix.
 QString BatchProgressText(const AiBatchCounts& c, const QString& suffix = QString());
 
+// Why a request got no answer (HTTP status 0).
+enum class AiNoAnswer {
+    Connection,  // no connection to the server, or it closed before answering
+    Certificate, // the server's certificate was refused
+    Timeout,     // the answer did not come in time
+};
+
 // Statuses after which the same scan is asked again: rate limits and overloaded servers.
 bool IsBatchRetryStatus(int status);
 // The wait before the next request for a scan that has had `retriesSoFar` retries and now
 // failed with `status` (0: no answer): 60 s for 429, else 15 s per retry; -1 when the scan has
 // had its five requests and is given up.
 int BatchRetryDelayMs(int retriesSoFar, int status);
-// " - serwer przeciążony, ponowienie za 30 s"
-QString BatchRetrySuffix(int status, int delayMs);
+// " - serwer przeciążony, ponowienie za 30 s"; for status 0 what happened instead of the server's
+// state (" - brak połączenia, ponowienie za 15 s").
+QString BatchRetrySuffix(int status, int delayMs, AiNoAnswer why = AiNoAnswer::Connection);
 
 // The log line and the status bar text when a batch ends; both name the scans whose years of
 // birth wait for the record's year.

@@ -41,6 +41,7 @@ bool GeminiAsyncRequest::Send(const QByteArray& body) {
     status_ = 0;
     body_.clear();
     error_.clear();
+    failure_ = AiNoAnswer::Connection;
     const ServerAddress server = ServerFor(ServerRole::Gemini);
     if (!server.isValid()) {
         error_ = QStringLiteral("Brak adresu serwera Gemini");
@@ -87,7 +88,22 @@ void GeminiAsyncRequest::Finish() {
     const QVariant sc = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     status_ = sc.isValid() ? sc.toInt() : 0;
     body_ = r->readAll();
-    if (status_ == 0) error_ = r->errorString();
+    if (status_ == 0) {
+        error_ = r->errorString();
+        switch (r->error()) {
+        case QNetworkReply::SslHandshakeFailedError:
+            failure_ = AiNoAnswer::Certificate;
+            break;
+        // The transfer time-out cancels the reply (Abort never gets here: it disconnects first).
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError:
+            failure_ = AiNoAnswer::Timeout;
+            break;
+        default:
+            failure_ = AiNoAnswer::Connection;
+            break;
+        }
+    }
     const QUrl to = RedirectTarget(status_, QString::fromLatin1(r->rawHeader("Location")), url_);
     if (to.isValid()) {
         // The key and the scan are not sent on to where the answer points; the batch only logs.

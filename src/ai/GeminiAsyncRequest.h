@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ai/AiBatchRules.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -30,6 +32,8 @@ public:
     QByteArray ResponseBody() const { return body_; }
     // Why no answer came (empty when one did).
     QString ErrorText() const { return error_; }
+    // What kind of failure that was (meaningful while Status() is 0).
+    AiNoAnswer Failure() const { return failure_; }
     // Drops the request; nothing more arrives.
     void Abort();
 
@@ -42,6 +46,7 @@ private:
     int status_ = 0;
     QByteArray body_;
     QString error_;
+    AiNoAnswer failure_ = AiNoAnswer::Connection;
 };
 
 } // namespace mero

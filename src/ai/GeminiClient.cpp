@@ -25,6 +25,15 @@ bool HasMember(const JsonValue& object, const QString& key) {
     return object.isObject() && object.object()->has(key);
 }
 
+bool IsWholeJsonObject(const QString& text) {
+    if (!text.startsWith(QLatin1Char('{'))) return false;
+    try {
+        return ParseJson(text).isObject();
+    } catch (const JsonParseError&) {
+        return false;
+    }
+}
+
 QString Status(int status) {
     return QString::number(status);
 }
@@ -125,8 +134,13 @@ QString ExtractAnswerText(const QString& response) {
             return QStringLiteral("Odpowiedź została ucięta (za długa).");
         const qsizetype open = text.indexOf(QLatin1Char('{'));
         const qsizetype close = text.lastIndexOf(QLatin1Char('}'));
-        if (open >= 0 && close > open) return text.mid(open, close - open + 1);
-        return text;
+        const QString answer = open >= 0 && close > open ? text.mid(open, close - open + 1) : text;
+        // The model stopped for another reason (RECITATION, SAFETY ...): what it wrote so far is
+        // a piece of an answer, which is no use unless it is whole.
+        const QString why = reason.toString();
+        if (!why.isEmpty() && why != QStringLiteral("STOP") && !IsWholeJsonObject(answer))
+            return QStringLiteral("Model przerwał odpowiedź (powód: ") + why + QStringLiteral(").");
+        return answer;
     }
     if (HasMember(root, QStringLiteral("promptFeedback")))
         return QStringLiteral("Zapytanie odrzucone (") +
@@ -157,6 +171,9 @@ QString GeminiErrorText(const QByteArray& body, int status, const QString& model
     case 400:
         if (message.contains(QStringLiteral("API key"), Qt::CaseInsensitive))
             return QStringLiteral("Nieprawidłowy klucz API.") + then;
+        // Google refuses the country the request comes from with a 400 FAILED_PRECONDITION.
+        if (message.contains(QStringLiteral("location is not supported"), Qt::CaseInsensitive))
+            return QStringLiteral("Brak dostępu (usługa Gemini niedostępna w tym kraju).") + then;
         break;
     case 403:
         return QStringLiteral("Brak dostępu (klucz bez uprawnień albo usługa niedostępna w tym kraju).") +

@@ -101,7 +101,6 @@ protected:
     QList<int> shown;
 };
 
-
 } // namespace
 
 TEST_F(Batch, OverloadedAnswersWaitFifteenThenThirtySecondsAndThreeRecordsBecomeEntriesOneToThree) {
@@ -211,6 +210,24 @@ TEST_F(Batch, WaitsBetweenRequestsAndTheWayEachSequenceEnds) {
          "Odczyt AI zakończony: odczytano 1 z 2 skanów (wpisy: 2, błędy: 1) - sprawdź wpisy",
          "",
          ""},
+        {"a 400 for the user's country stops at once with its reason in Polish",
+         "location",
+         2,
+         {},
+         {},
+         "Odczyt AI przerwany (błąd): odczytano 0 z 2 skanów (wpisy: 0) - sprawdź wpisy",
+         "Odczyt w tle przerwany:\r\n\r\n",
+         "Brak dostępu (usługa Gemini niedostępna w tym kraju).\r\nUser location is not supported for the "
+         "API "
+         "use."},
+        {"a model stopped part way is an error of the scan, and the next one is read",
+         "recitation,akty:1",
+         2,
+         {0},
+         {},
+         "Odczyt AI zakończony: odczytano 1 z 2 skanów (wpisy: 1, błędy: 1) - sprawdź wpisy",
+         "",
+         ""},
         {"answers without records or without JSON, and a page instead of a response",
          "text,akty:0,html,akty:1",
          4,
@@ -263,6 +280,8 @@ TEST_F(Batch, WaitsBetweenRequestsAndTheWayEachSequenceEnds) {
     EXPECT_TRUE(log.contains(QStringLiteral("AI:  skan pominięty po 4 ponowieniach")));
     EXPECT_TRUE(log.contains(QStringLiteral("AI:  brak danych: Na obrazie nie ma tekstu do odczytania.")));
     EXPECT_TRUE(log.contains(QStringLiteral("AI:  na skanie brak aktów")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("AI:  brak danych: Model przerwał odpowiedź (powód: RECITATION).")));
     EXPECT_TRUE(log.contains(QStringLiteral("BLAD: AiBatchTimer: Błędny JSON"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral(
         "AI: odczyt w tle zatrzymany (limit zapytań) - odczytane skany 0, wpisy 0, pominięte 0, błędy 0")));
@@ -282,7 +301,8 @@ TEST_F(Batch, AnAnswerNotCompleteAfter240SecondsIsDroppedAndAskedAgain) {
     EXPECT_TRUE(Log().contains(QStringLiteral("AI: przekroczony czas oczekiwania")));
     EXPECT_EQ(
         statuses.last(),
-        QStringLiteral("Odczyt AI w tle: skan 1 z 1 (wpisy: 0) - serwer przeciążony, ponowienie za 15 s"));
+        QStringLiteral(
+            "Odczyt AI w tle: skan 1 z 1 (wpisy: 0) - przekroczony czas odpowiedzi, ponowienie za 15 s"));
     // The stalled answer, released now, goes nowhere; the request asked again is read.
     ASSERT_TRUE(Script(QStringLiteral("akty:1")));
     clock.Advance(15000);
@@ -291,20 +311,43 @@ TEST_F(Batch, AnAnswerNotCompleteAfter240SecondsIsDroppedAndAskedAgain) {
     EXPECT_EQ(state.table.size(), 1);
 }
 
-TEST_F(Batch, NoConnectionIsRetriedLikeAnOverloadedServer) {
-    StartAll(1);
+// A request without any answer is asked again like an overloaded one, and the status bar says
+// what happened rather than blaming the server.
+TEST_F(Batch, NoAnswerIsRetriedAndSaidForWhatItIs) {
+    // A server whose certificate names another host; the same CA, so only the name is wrong.
+    DemoServer impostor({QStringLiteral("--cert"), QStringLiteral("wrong-name")}, server->DataDir());
+    ASSERT_TRUE(impostor.IsRunning());
+    const struct {
+        const char* what;
+        QByteArray address;
+        const char* suffix;
+    } cases[] = {
+        // A port of the loopback where nothing listens.
+        {"nothing listens", "https://127.0.0.1:9", " - brak połączenia, ponowienie za 15 s"},
+        {"certificate for another name", impostor.Url().toLatin1(),
+         " - certyfikat serwera odrzucony, ponowienie za 15 s"},
+    };
     const QByteArray before = qgetenv("MERO_GEMINI_SERVER");
-    // A port of the loopback where nothing listens.
-    qputenv("MERO_GEMINI_SERVER", "https://127.0.0.1:9");
-    ASSERT_TRUE(SendAndAnswer());
-    qputenv("MERO_GEMINI_SERVER", before);
-    EXPECT_TRUE(Log().contains(QStringLiteral("AI: błąd połączenia: "))) << Log().toStdString();
-    EXPECT_EQ(
-        statuses.last(),
-        QStringLiteral("Odczyt AI w tle: skan 1 z 1 (wpisy: 0) - serwer przeciążony, ponowienie za 15 s"));
-    clock.Advance(15000);
-    ASSERT_TRUE(SendAndAnswer());
-    EXPECT_EQ(state.table.at(0).data[4], QStringLiteral("dziecko_imiona 1.1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.table.reset();
+        statuses.clear();
+        ASSERT_TRUE(Script(QString())); // the records' numbers count from here
+        StartAll(1);
+        qputenv("MERO_GEMINI_SERVER", c.address);
+        ResetConnections();
+        ASSERT_TRUE(SendAndAnswer());
+        qputenv("MERO_GEMINI_SERVER", before);
+        ResetConnections();
+        EXPECT_TRUE(Log().contains(QStringLiteral("AI: błąd połączenia: "))) << Log().toStdString();
+        EXPECT_EQ(statuses.last(),
+                  QStringLiteral("Odczyt AI w tle: skan 1 z 1 (wpisy: 0)") + QString::fromUtf8(c.suffix));
+        clock.Advance(15000);
+        ASSERT_TRUE(SendAndAnswer());
+        EXPECT_EQ(state.table.at(0).data[4], QStringLiteral("dziecko_imiona 1.1"));
+        clock.Tick();
+        EXPECT_FALSE(batch.Running());
+    }
 }
 
 TEST_F(Batch, WhatIsTypedMeanwhileIsNeverWrittenOver) {

@@ -363,6 +363,19 @@ TEST_F(AiReadFixture, RefusalsAndFailuresLeaveTheFormAsItWas) {
              Gemini({{"answers", "no-text"}});
          },
          "Gemini nie zwróciło danych:\r\n\r\n", "Odczyt przez AI nie powiódł się"},
+        {"refused for the country",
+         [this] {
+             Gemini({{"location-refused", "1"}});
+         },
+         "Gemini nie odczytało skanu:\r\n\r\nBrak dostępu (usługa Gemini niedostępna w tym kraju).\r\nUser "
+         "location is not supported for the API use.",
+         "Odczyt przez AI nie powiódł się"},
+        {"stopped part way",
+         [this] {
+             Gemini({{"location-refused", "0"}, {"answers", "recitation"}});
+         },
+         "Gemini nie zwróciło danych:\r\n\r\nModel przerwał odpowiedź (powód: RECITATION).",
+         "Odczyt przez AI nie powiódł się"},
         {"not an object", [this] { Canned("[1, 2]"); }, "Gemini nie zwróciło danych:\r\n\r\n[1, 2]",
          "Odczyt przez AI nie powiódł się"},
         {"cut JSON", [this] { Canned(R"({"dziecko_imiona":"Jan")"); },

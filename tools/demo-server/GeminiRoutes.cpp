@@ -30,6 +30,8 @@ struct GeminiState {
     std::deque<int> statuses;
     std::deque<std::string> answers;
     int stallMs = 0;
+    // Every request refused as coming from a country the service does not serve.
+    bool locationRefused = false;
     std::string lastRequest;
 };
 
@@ -79,6 +81,14 @@ void StatusAnswer(httplib::Response& res, int code, const std::string& model) {
         res.set_content("", kJson);
     }
 }
+
+} // namespace
+
+void LocationRefused(httplib::Response& res) {
+    Error(res, 400, "User location is not supported for the API use.", "FAILED_PRECONDITION");
+}
+
+namespace {
 
 struct ModelRow {
     const char* name;
@@ -132,11 +142,13 @@ std::string Summary(const httplib::Request& req) {
 bool Gate(const httplib::Request& req, httplib::Response& res, const std::string& model) {
     int status = 0;
     int stall = 0;
+    bool location = false;
     std::string key;
     {
         std::lock_guard lock(g_geminiMutex);
         g_gemini.lastRequest = Summary(req);
         stall = g_gemini.stallMs;
+        location = g_gemini.locationRefused;
         key = g_gemini.key;
         if (!g_gemini.statuses.empty()) {
             status = g_gemini.statuses.front();
@@ -162,6 +174,10 @@ bool Gate(const httplib::Request& req, httplib::Response& res, const std::string
     }
     if (req.get_header_value("x-goog-api-key") != key) {
         StatusAnswer(res, 400, model);
+        return true;
+    }
+    if (location) {
+        LocationRefused(res);
         return true;
     }
     if (status != 0 && status != 200) {
@@ -330,7 +346,8 @@ QJsonObject Usage() {
 
 // The response of one fixture: "json" (the answer as the only part), "thoughts" (a thought
 // part first), "fenced" (the answer in a Markdown code fence after a sentence), "max-tokens"
-// (cut, finish reason MAX_TOKENS), "no-text" (a candidate without parts), "blocked" (the prompt
+// (cut, finish reason MAX_TOKENS), "recitation" (a piece of the answer, finish reason
+// RECITATION), "no-text" (a candidate without parts), "blocked" (the prompt
 // refused), "no-candidates", "not-json" (a body that is no JSON at all).
 std::string Response(const std::string& fixture, const std::string& answer, std::string& type) {
     type = kJson;
@@ -345,6 +362,9 @@ std::string Response(const std::string& fixture, const std::string& answer, std:
             Candidate(QJsonArray{TextPart("Oto odczyt:\n```json\n" + answer + "\n```\n")}, "STOP"));
     } else if (fixture == "max-tokens") {
         candidates.append(Candidate(QJsonArray{TextPart(answer.substr(0, answer.size() / 2))}, "MAX_TOKENS"));
+    } else if (fixture == "recitation") {
+        // The model stopped part way, leaving a piece of its answer.
+        candidates.append(Candidate(QJsonArray{TextPart(answer.substr(0, answer.size() / 2))}, "RECITATION"));
     } else if (fixture == "no-text") {
         QJsonObject c;
         c.insert(QStringLiteral("finishReason"), QStringLiteral("RECITATION"));
@@ -436,8 +456,9 @@ std::vector<std::string> SplitList(const std::string& value) {
 }
 
 void Configure(const httplib::Request& req, httplib::Response& res) {
-    static const std::vector<std::string> fixtures = {"json",    "thoughts", "fenced",        "max-tokens",
-                                                      "no-text", "blocked",  "no-candidates", "not-json"};
+    static const std::vector<std::string> fixtures = {"json",       "thoughts",      "fenced",
+                                                      "max-tokens", "no-text",       "blocked",
+                                                      "recitation", "no-candidates", "not-json"};
     std::lock_guard lock(g_geminiMutex);
     GeminiState next = g_gemini;
     for (const auto& [name, value] : req.params) {
@@ -445,6 +466,8 @@ void Configure(const httplib::Request& req, httplib::Response& res) {
             next = GeminiState();
         } else if (name == "key") {
             next.key = value;
+        } else if (name == "location-refused") {
+            next.locationRefused = value == "1";
         } else if (name == "stall-ms") {
             next.stallMs = std::atoi(value.c_str());
         } else if (name == "statuses") {

@@ -134,7 +134,7 @@ QJsonObject Record(const QJsonObject& props, int n, int r) {
 }
 
 // The response around an answer text, as generateContent gives it.
-std::string Response(const std::string& text) {
+std::string Response(const std::string& text, const char* finish = "STOP") {
     QJsonObject part;
     part.insert(QStringLiteral("text"), QString::fromStdString(text));
     QJsonObject content;
@@ -142,14 +142,14 @@ std::string Response(const std::string& text) {
     content.insert(QStringLiteral("role"), QStringLiteral("model"));
     QJsonObject candidate;
     candidate.insert(QStringLiteral("content"), content);
-    candidate.insert(QStringLiteral("finishReason"), QStringLiteral("STOP"));
+    candidate.insert(QStringLiteral("finishReason"), QString::fromLatin1(finish));
     QJsonObject o;
     o.insert(QStringLiteral("candidates"), QJsonArray{candidate});
     o.insert(QStringLiteral("modelVersion"), QStringLiteral("gemini-scripted"));
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
-void Records(httplib::Response& res, const httplib::Request& req, int n, int count) {
+void Records(httplib::Response& res, const httplib::Request& req, int n, int count, bool cut = false) {
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body));
     const QJsonObject schema = doc.object()
                                    .value(QStringLiteral("generationConfig"))
@@ -166,7 +166,8 @@ void Records(httplib::Response& res, const httplib::Request& req, int n, int cou
         records.append(Record(props, n, r));
     QJsonObject answer;
     answer.insert(QStringLiteral("akty"), records);
-    res.set_content(Response(QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString()), kJson);
+    const std::string text = QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
+    res.set_content(cut ? Response(text.substr(0, text.size() / 2), "RECITATION") : Response(text), kJson);
 }
 
 void Generate(const httplib::Request& req, httplib::Response& res) {
@@ -189,6 +190,8 @@ void Generate(const httplib::Request& req, httplib::Response& res) {
     }
     if (step.rfind("akty:", 0) == 0) return Records(res, req, n, std::atoi(step.c_str() + 5));
     if (step.rfind("http:", 0) == 0) return ErrorAnswer(res, std::atoi(step.c_str() + 5));
+    if (step == "location") return LocationRefused(res);
+    if (step == "recitation") return Records(res, req, n, 1, true);
     if (step == "html") return res.set_content("<html><body>Service Unavailable</body></html>", "text/html");
     res.set_content(Response("Na obrazie nie ma tekstu do odczytania."), kJson);
 }
@@ -201,7 +204,7 @@ bool ValidStep(const std::string& s) {
         const long v = std::atol(s.c_str() + from);
         return v >= lo && v <= hi;
     };
-    if (s == "text" || s == "html") return true;
+    if (s == "text" || s == "html" || s == "location" || s == "recitation") return true;
     if (s.rfind("akty:", 0) == 0) return number(5, 0, 20);
     if (s.rfind("http:", 0) == 0) return number(5, 100, 599);
     if (s.rfind("stall:", 0) == 0) return number(6, 0, 600000);

@@ -12,6 +12,8 @@ namespace demo {
 //   akty:N     an answer with N records (0: an empty list), values "<key> <request>.<record>"
 //   http:NNN   Google's error answer with that status (400, 429, 500, 502, 503, 504 ...)
 //   stall:MS   no answer for MS milliseconds (or until the script is set again), then akty:1
+//   location   Google's 400 FAILED_PRECONDITION for a country the service does not serve
+//   recitation the model stopped part way (finish reason RECITATION): a piece of akty:1
 //   text       an answer that holds no JSON
 //   html       status 200 with a page instead of a response (a proxy's)
 // With the script used up, every request gets akty:1. The demo's own key is required.
