@@ -158,16 +158,34 @@ QString TurnBoxText(const QString& box, int quarterTurns) {
     return BoxText(b);
 }
 
-bool AiAnswerHasValues(FieldGroup group, const JsonValue& answer) {
-    for (const AiField& f : AiFieldsFor(group))
-        if (!CleanAiValue(GetAiText(answer, f.name)).isEmpty()) return true;
-    if (IsFourDigitYear(CleanAiValue(GetAiText(answer, QStringLiteral("rok"))))) return true;
-    if (const auto persons = JsonGet(answer, QStringLiteral("inne_osoby")).array())
+QString AiNothingReadReason(FieldGroup group, const JsonValue& record) {
+    if (!record.isObject()) return QStringLiteral("odpowiedź nie jest obiektem JSON");
+    QStringList own = {QStringLiteral("rok"), QStringLiteral("rok_obszar"), QStringLiteral("inne_osoby"),
+                       QStringLiteral("niepewne")};
+    for (const AiField& f : AiFieldsFor(group)) {
+        if (!CleanAiValue(GetAiText(record, f.name)).isEmpty()) return QString();
+        own << f.name << f.name + QStringLiteral("_obszar") << f.name + QStringLiteral("_jednostka");
+    }
+    if (const auto persons = JsonGet(record, QStringLiteral("inne_osoby")).array())
         for (const JsonValue& p : *persons)
             if (p.isObject() && (!CleanAiValue(GetAiText(p, QStringLiteral("imiona"))).isEmpty() ||
                                  !CleanAiValue(GetAiText(p, QStringLiteral("nazwisko"))).isEmpty()))
-                return true;
-    return false;
+                return QString();
+    // Values under keys that the document type does not have: the model read another kind of
+    // record, or answered in a shape of its own.
+    QStringList foreign;
+    for (const QString& key : record.object()->keys())
+        if (!own.contains(key) && !CleanAiValue(GetAiText(record, key)).isEmpty()) foreign << key;
+    if (!foreign.isEmpty())
+        return QStringLiteral("w odpowiedzi są tylko pola spoza rodzaju dokumentu (") +
+               foreign.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString year = CleanAiValue(GetAiText(record, QStringLiteral("rok")));
+    if (IsFourDigitYear(year)) return QStringLiteral("odczytano tylko rok (") + year + QLatin1Char(')');
+    return QStringLiteral("wszystkie pola są puste");
+}
+
+bool AiAnswerHasValues(FieldGroup group, const JsonValue& answer) {
+    return AiNothingReadReason(group, answer).isEmpty();
 }
 
 } // namespace mero

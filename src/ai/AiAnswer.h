@@ -15,10 +15,13 @@ namespace mero {
 // "nieczytelne", "null", "n/a", in any letter case) give an empty text.
 QString CleanAiValue(const QString& text);
 
-// Whether a single read's answer holds anything for the field set: a value for one of its AI
-// fields, a four-digit year, or another person with given names or a surname. An answer of
-// empty values (the model answers "" for what it cannot read) or of another type's keys holds
-// nothing, and the form it was asked for stays as it is.
+// Why a record (a single read's answer, or one record of a whole page) holds nothing for the
+// field set; empty when it holds a value for one of the set's AI fields or another person with
+// given names or a surname. A year alone is no data (the entry would still have none), nor are
+// empty values (the model answers "" for what it cannot read) or another type's keys. The
+// reason, in Polish, names the keys foreign to the type or the year read.
+QString AiNothingReadReason(FieldGroup group, const JsonValue& record);
+// Whether the record holds data for the field set: AiNothingReadReason is empty.
 bool AiAnswerHasValues(FieldGroup group, const JsonValue& answer);
 
 // The member `key` of an answer object as text: a number as its decimal text, true/false as

@@ -1,5 +1,6 @@
 #include "ai/AiBatch.h"
 
+#include "ai/AiAnswer.h"
 #include "ai/AiBatchClock.h"
 #include "ai/AiBatchFill.h"
 #include "ai/AiFields.h"
@@ -238,8 +239,10 @@ void AiBatch::Finished(int status, const QByteArray& body, qint64 elapsedMs) {
         if (!answer.startsWith(QLatin1Char('{'))) {
             LogWrite(QStringLiteral("AI:  brak danych: ") + answer);
             ++counts_.errors;
-        } else if (ApplyAnswer(scans_.at(counts_.position), ParseJson(answer))) {
-            ++counts_.read;
+        } else {
+            const Applied applied = ApplyAnswer(scans_.at(counts_.position), ParseJson(answer));
+            if (applied == Applied::Read) ++counts_.read;
+            if (applied == Applied::NoData) ++counts_.noData;
         }
         counts_.retries = 0;
         ++counts_.position;
@@ -280,15 +283,18 @@ void AiBatch::BackOff(int status, AiNoAnswer why) {
     ShowProgress();
 }
 
-bool AiBatch::ApplyAnswer(const QString& identity, const JsonValue& answer) {
+AiBatch::Applied AiBatch::ApplyAnswer(const QString& identity, const JsonValue& answer) {
     EntryTable& table = state_.table;
     const int one = FindScanEntryOne(table, identity);
-    if (one < 0) return false;
+    if (one < 0) return Applied::NotHere;
     const auto records = JsonGet(answer, QStringLiteral("akty")).array();
-    if (!records) return true;
+    if (!records) {
+        LogWrite(QStringLiteral("AI:  bez danych: odpowiedź bez listy \"akty\""));
+        return Applied::NoData;
+    }
     if (records->count() == 0) {
         LogWrite(QStringLiteral("AI:  na skanie brak aktów"));
-        return true;
+        return Applied::NoData;
     }
     const int current = state_.currentEntry;
     const bool shownHere = table.isValidIndex(current) && SameScan(table.at(current), table.at(one));
@@ -297,14 +303,24 @@ bool AiBatch::ApplyAnswer(const QString& identity, const JsonValue& answer) {
     if ((shownHere && table.at(current).changed) || !IsBatchCandidate(table, one)) {
         LogWrite(QStringLiteral("AI:  skan otwarty i edytowany - wynik pominięty"));
         ++counts_.skipped;
-        return false;
+        return Applied::NotHere;
     }
+    // Only records with data become entries, numbered in the order they come: a record of empty
+    // values, of a year alone or of another type's keys would make an entry without data (and
+    // the scan would still wait for a reading).
+    const FieldGroup group = TypeOfRow(typeRow_).field_group;
     int number = 0;
+    int written = 0;
     bool waits = false;
     for (const JsonValue& record : *records) {
-        if (!record.isObject()) continue;
         ++number;
-        const int index = BatchEntryFor(table, one, number);
+        const QString nothing = AiNothingReadReason(group, record);
+        if (!nothing.isEmpty()) {
+            LogWrite(QStringLiteral("AI:  akt ") + N(number) + QStringLiteral(" bez danych: ") + nothing);
+            continue;
+        }
+        ++written;
+        const int index = BatchEntryFor(table, one, written);
         QList<WaitingBirthYear> waiting;
         FillEntryFromRecord(table[index], record, typeRow_, &waiting);
         for (const WaitingBirthYear& w : waiting)
@@ -312,6 +328,7 @@ bool AiBatch::ApplyAnswer(const QString& identity, const JsonValue& answer) {
         waits = waits || !waiting.isEmpty();
         ++counts_.entries;
     }
+    if (written == 0) return Applied::NoData;
     if (waits) {
         const IndexEntry& scan = table.at(one);
         counts_.waitingBirthYears.append(QStringLiteral("skan ") + N(scan.picnum) + QStringLiteral(" (j. ") +
@@ -321,7 +338,7 @@ bool AiBatch::ApplyAnswer(const QString& identity, const JsonValue& answer) {
     SaveIndexData(table);
     if (hooks.refreshScanList) hooks.refreshScanList();
     if (shownHere && hooks.showEntry) hooks.showEntry(current);
-    return true;
+    return Applied::Read;
 }
 
 } // namespace mero

@@ -77,9 +77,13 @@ private:
     // Another request for the scan after a pause, or the scan given up; `why` tells what
     // happened when no answer came (status 0).
     void BackOff(int status, AiNoAnswer why = AiNoAnswer::Connection);
-    // False when nothing could be applied: the scan is gone (other units opened) or was typed
-    // into meanwhile.
-    bool ApplyAnswer(const QString& identity, const JsonValue& answer);
+    // What became of an answer.
+    enum class Applied {
+        Read,    // records written into the scan's entries
+        NoData,  // the answer held no data for the type: nothing written
+        NotHere, // nothing applied: the scan is gone (other units opened) or was typed into
+    };
+    Applied ApplyAnswer(const QString& identity, const JsonValue& answer);
     void DropRequest();
     void ShowProgress(const QString& suffix = QString());
     void SetStatus(const QString& text);

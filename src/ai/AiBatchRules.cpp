@@ -21,6 +21,7 @@ QString WaitingNote(const AiBatchCounts& c) {
 QString BatchProgressText(const AiBatchCounts& c, const QString& suffix) {
     QString s = QStringLiteral("Odczyt AI w tle: skan ") + N(qMin(c.position + 1, c.total)) +
                 QStringLiteral(" z ") + N(c.total) + QStringLiteral(" (wpisy: ") + N(c.entries);
+    if (c.noData > 0) s += QStringLiteral(", bez danych: ") + N(c.noData);
     if (c.errors > 0) s += QStringLiteral(", błędy: ") + N(c.errors);
     return s + QLatin1Char(')') + suffix;
 }
@@ -54,13 +55,16 @@ QString BatchRetrySuffix(int status, int delayMs, AiNoAnswer why) {
 
 QString BatchStopLogLine(const QString& reason, const AiBatchCounts& c) {
     return QStringLiteral("AI: odczyt w tle ") + reason + QStringLiteral(" - odczytane skany ") + N(c.read) +
-           QStringLiteral(", wpisy ") + N(c.entries) + QStringLiteral(", pominięte ") + N(c.skipped) +
-           QStringLiteral(", błędy ") + N(c.errors) + WaitingNote(c);
+           QStringLiteral(", wpisy ") + N(c.entries) +
+           (c.noData > 0 ? QStringLiteral(", bez danych ") + N(c.noData) : QString()) +
+           QStringLiteral(", pominięte ") + N(c.skipped) + QStringLiteral(", błędy ") + N(c.errors) +
+           WaitingNote(c);
 }
 
 QString BatchStopStatusText(const QString& reason, const AiBatchCounts& c) {
     QString s = QStringLiteral("Odczyt AI ") + reason + QStringLiteral(": odczytano ") + N(c.read) +
                 QStringLiteral(" z ") + N(c.total) + QStringLiteral(" skanów (wpisy: ") + N(c.entries);
+    if (c.noData > 0) s += QStringLiteral(", bez danych: ") + N(c.noData);
     if (c.skipped > 0) s += QStringLiteral(", pominięte: ") + N(c.skipped);
     if (c.errors > 0) s += QStringLiteral(", błędy: ") + N(c.errors);
     return s + QStringLiteral(") - sprawdź wpisy") + WaitingNote(c);

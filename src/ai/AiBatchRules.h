@@ -25,6 +25,7 @@ struct AiBatchCounts {
     int position = 0; // the scan being read, from 0
     int read = 0;     // scans whose answer was applied
     int entries = 0;  // records written into entries
+    int noData = 0;   // scans whose answer held no data for the type ("bez danych")
     int skipped = 0;  // scans passed over
     int errors = 0;   // scans that failed
     int retries = 0;  // retries made for the current scan
@@ -32,7 +33,7 @@ struct AiBatchCounts {
     QStringList waitingBirthYears;
 };
 
-// "Odczyt AI w tle: skan 3 z 12 (wpisy: 4, błędy: 1)" and the suffix.
+// "Odczyt AI w tle: skan 3 z 12 (wpisy: 4, bez danych: 2, błędy: 1)" and the suffix.
 QString BatchProgressText(const AiBatchCounts& c, const QString& suffix = QString());
 
 // Why a request got no answer (HTTP status 0).

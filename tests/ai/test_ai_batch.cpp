@@ -8,6 +8,7 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "ai/AiBatch.h"
+#include "ai/AiBatchFill.h"
 #include "ai/AiBoxStore.h"
 #include "ai/AiSettings.h"
 #include "model/IndexFile.h"
@@ -233,7 +234,7 @@ TEST_F(Batch, WaitsBetweenRequestsAndTheWayEachSequenceEnds) {
          4,
          {0, 0, 0},
          {},
-         "Odczyt AI zakończony: odczytano 2 z 4 skanów (wpisy: 1, błędy: 2) - sprawdź wpisy",
+         "Odczyt AI zakończony: odczytano 1 z 4 skanów (wpisy: 1, bez danych: 1, błędy: 2) - sprawdź wpisy",
          "",
          ""},
     };
@@ -309,6 +310,42 @@ TEST_F(Batch, AnAnswerNotCompleteAfter240SecondsIsDroppedAndAskedAgain) {
     ASSERT_TRUE(SendAndAnswer());
     EXPECT_EQ(state.table.at(0).data[4], QStringLiteral("dziecko_imiona 1.1"));
     EXPECT_EQ(state.table.size(), 1);
+}
+
+// An answer without records, or whose records hold nothing for the type (a year and another
+// type's keys), is no reading: counted and said as "bez danych", nothing written, the scan still
+// waits; why is logged. A record with data after one without becomes entry 1.
+TEST_F(Batch, AnswersWithoutDataForTheTypeAreCountedAsSuch) {
+    ASSERT_TRUE(Script(QStringLiteral("deaths:2,no-akty,akty:0,death+akty")));
+    StartAll(4);
+    ASSERT_TRUE(SendAndAnswer());
+    EXPECT_EQ(statuses.last(), QStringLiteral("Odczyt AI w tle: skan 2 z 4 (wpisy: 0, bez danych: 1)"));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(SendAndAnswer()) << i;
+    clock.Tick();
+    EXPECT_FALSE(batch.Running());
+    EXPECT_EQ(statuses.last(), QStringLiteral("Odczyt AI zakończony: odczytano 1 z 4 skanów (wpisy: 1, bez "
+                                              "danych: 3) - sprawdź wpisy"));
+    ASSERT_EQ(state.table.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(state.table.at(i).changed);
+        EXPECT_TRUE(state.table.at(i).datatype.isEmpty());
+        EXPECT_TRUE(state.table.at(i).year.isEmpty());
+        EXPECT_TRUE(IsBatchCandidate(state.table, i));
+    }
+    EXPECT_EQ(state.table.at(3).data[4], QStringLiteral("dziecko_imiona 4.1"));
+    const QString log = Log();
+    const QString foreign = QStringLiteral(
+        " bez danych: w odpowiedzi są tylko pola spoza rodzaju dokumentu (zmarly_imiona, zmarly_wiek)");
+    for (const QString& line :
+         {QStringLiteral("AI:  akt 1") + foreign, QStringLiteral("AI:  akt 2") + foreign,
+          QStringLiteral("AI:  bez danych: odpowiedź bez listy \"akty\""),
+          QStringLiteral("AI:  na skanie brak aktów"),
+          QStringLiteral("AI: odczyt w tle zakończony - odczytane skany 1, wpisy 1, bez "
+                         "danych 3, pominięte 0, błędy 0")})
+        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral(" bez danych: w odpowiedzi")), 3);
 }
 
 // A request without any answer is asked again like an overloaded one, and the status bar says

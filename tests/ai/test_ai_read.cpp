@@ -410,20 +410,30 @@ TEST_F(AiReadFixture, RefusalsAndFailuresLeaveTheFormAsItWas) {
 }
 
 // An answer that holds nothing for the chosen type (only empty values, the model's words for
-// "unreadable", or another type's keys) is told as such and never touches the form: no question,
+// "unreadable", another type's keys, or a year alone) is told as such, with the reason, which is
+// logged too, and never touches the form: no question,
 // what was typed stays, the entry is not marked as changed and nothing is stored over it.
 TEST_F(AiReadFixture, AnAnswerThatFillsNothingLeavesTheFormAsItWas) {
     const QString nothing = QStringLiteral("AI nie odczytało żadnych danych z tego skanu");
+    const QString empty = QStringLiteral("wszystkie pola są puste");
     const struct {
         const char* what;
         const char* answer;
+        QString reason; // said and logged
     } cases[] = {
-        {"empty values", R"({"dziecko_imiona":"","ojciec_imiona":"","ojciec_nazwisko":"","matka_imiona":"",)"
-                         R"("matka_nazwisko":"","rok":"","niepewne":[],"inne_osoby":[]})"},
-        {"words for unreadable", R"({"dziecko_imiona":"nieczytelne","ojciec_nazwisko":"?","rok":"brak",)"
-                                 R"("inne_osoby":[{"imiona":"","nazwisko":"","opis":"chrzestny"}]})"},
-        {"another type's keys", R"({"zmarly_imiona":"Tomasz","zmarly_wiek":"40","rok":"18x7"})"},
-        {"an empty object", "{}"},
+        {"empty values",
+         R"({"dziecko_imiona":"","ojciec_imiona":"","ojciec_nazwisko":"","matka_imiona":"",)"
+         R"("matka_nazwisko":"","rok":"","niepewne":[],"inne_osoby":[]})",
+         empty},
+        {"words for unreadable",
+         R"({"dziecko_imiona":"nieczytelne","ojciec_nazwisko":"?","rok":"brak",)"
+         R"("inne_osoby":[{"imiona":"","nazwisko":"","opis":"chrzestny"}]})",
+         empty},
+        {"another type's keys", R"({"zmarly_imiona":"Tomasz","zmarly_wiek":"40","rok":"18x7"})",
+         QStringLiteral("w odpowiedzi są tylko pola spoza rodzaju dokumentu (zmarly_imiona, zmarly_wiek)")},
+        {"an empty object", "{}", empty},
+        {"only a year", R"({"dziecko_imiona":"","rok":"1887","rok_obszar":[10,10,40,90]})",
+         QStringLiteral("odczytano tylko rok (1887)")},
     };
     Open({"usc_a", "usc_a"});
     FitWholeScan();
@@ -445,10 +455,13 @@ TEST_F(AiReadFixture, AnAnswerThatFillsNothingLeavesTheFormAsItWas) {
             PressCtrlG();
             notes.answers.clear();
             ASSERT_EQ(notes.calls.size(), 1);
-            EXPECT_EQ(notes.calls[0].text, nothing);
+            EXPECT_EQ(notes.calls[0].text, nothing + QStringLiteral(" - ") + c.reason + QLatin1Char('.'));
             EXPECT_EQ(notes.calls[0].title, QStringLiteral("Odczyt przez AI"));
             EXPECT_EQ(notes.calls[0].icon, Notifier::Icon::Information);
-            EXPECT_EQ(Status(), nothing);
+            EXPECT_EQ(Status(),
+                      QStringLiteral("Odczyt przez AI: bez danych (") + c.reason + QLatin1Char(')'));
+            EXPECT_TRUE(FromAnsi(ReadAll(QString::fromLatin1(kLogFileName)))
+                            .contains(QStringLiteral("AI: bez danych: ") + c.reason));
             EXPECT_EQ(Line("txtDataA_4")->text(), typed ? QStringLiteral("Ignacy") : QString());
             EXPECT_EQ(Line("txtFDataA_0")->text(), typed ? QStringLiteral("Maria") : QString());
             EXPECT_EQ(Line("txtYear")->text(), typed ? QStringLiteral("1890") : QString());

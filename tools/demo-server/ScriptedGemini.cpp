@@ -149,7 +149,19 @@ std::string Response(const std::string& text, const char* finish = "STOP") {
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
-void Records(httplib::Response& res, const httplib::Request& req, int n, int count, bool cut = false) {
+// A record of a death (its year and the deceased) whatever the schema asked for.
+QJsonObject DeathRecord(int n, int r) {
+    QJsonObject o;
+    o.insert(QStringLiteral("rok"), QStringLiteral("1887"));
+    o.insert(QStringLiteral("zmarly_imiona"), QStringLiteral("Tomasz %1.%2").arg(n).arg(r));
+    o.insert(QStringLiteral("zmarly_wiek"), QStringLiteral("40"));
+    return o;
+}
+
+// `count` records of the schema; with `deathsFirst`, that many records of a death come before
+// them.
+void Records(httplib::Response& res, const httplib::Request& req, int n, int count, bool cut = false,
+             int deathsFirst = 0) {
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body));
     const QJsonObject schema = doc.object()
                                    .value(QStringLiteral("generationConfig"))
@@ -162,6 +174,8 @@ void Records(httplib::Response& res, const httplib::Request& req, int n, int cou
     const QJsonObject props =
         akty.value(QStringLiteral("items")).toObject().value(QStringLiteral("properties")).toObject();
     QJsonArray records;
+    for (int r = 1; r <= deathsFirst; ++r)
+        records.append(DeathRecord(n, r));
     for (int r = 1; r <= count; ++r)
         records.append(Record(props, n, r));
     QJsonObject answer;
@@ -190,6 +204,9 @@ void Generate(const httplib::Request& req, httplib::Response& res) {
     }
     if (step.rfind("akty:", 0) == 0) return Records(res, req, n, std::atoi(step.c_str() + 5));
     if (step.rfind("http:", 0) == 0) return ErrorAnswer(res, std::atoi(step.c_str() + 5));
+    if (step.rfind("deaths:", 0) == 0) return Records(res, req, n, 0, false, std::atoi(step.c_str() + 7));
+    if (step == "death+akty") return Records(res, req, n, 1, false, 1);
+    if (step == "no-akty") return res.set_content(Response("{\"rok\":\"1887\"}"), kJson);
     if (step == "location") return LocationRefused(res);
     if (step == "recitation") return Records(res, req, n, 1, true);
     if (step == "html") return res.set_content("<html><body>Service Unavailable</body></html>", "text/html");
@@ -204,7 +221,10 @@ bool ValidStep(const std::string& s) {
         const long v = std::atol(s.c_str() + from);
         return v >= lo && v <= hi;
     };
-    if (s == "text" || s == "html" || s == "location" || s == "recitation") return true;
+    if (s == "text" || s == "html" || s == "location" || s == "recitation" || s == "death+akty" ||
+        s == "no-akty")
+        return true;
+    if (s.rfind("deaths:", 0) == 0) return number(7, 1, 20);
     if (s.rfind("akty:", 0) == 0) return number(5, 0, 20);
     if (s.rfind("http:", 0) == 0) return number(5, 100, 599);
     if (s.rfind("stall:", 0) == 0) return number(6, 0, 600000);

@@ -12,6 +12,9 @@ namespace demo {
 //   akty:N     an answer with N records (0: an empty list), values "<key> <request>.<record>"
 //   http:NNN   Google's error answer with that status (400, 429, 500, 502, 503, 504 ...)
 //   stall:MS   no answer for MS milliseconds (or until the script is set again), then akty:1
+//   deaths:N   N records of a death (a year and the deceased), whatever type was asked for
+//   death+akty a record of a death, then one record of the schema (numbered 1)
+//   no-akty    an object without "akty" (only a year)
 //   location   Google's 400 FAILED_PRECONDITION for a country the service does not serve
 //   recitation the model stopped part way (finish reason RECITATION): a piece of akty:1
 //   text       an answer that holds no JSON

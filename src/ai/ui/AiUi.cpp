@@ -168,11 +168,15 @@ void AiUi::AiReadScan() {
         if (!sameEntry)
             return viewer_.SetStatusText(QStringLiteral("Odczyt przez AI pominięty - zmieniono skan"));
 
-        // An answer that fills nothing never touches the form: what was typed stays, and the
-        // entry is not marked as changed.
-        if (!AiAnswerHasValues(group, answer)) {
-            viewer_.SetStatusText(kNothingRead);
-            return Tell(kNothingRead, Notifier::Icon::Information);
+        // An answer that holds no data for the type never touches the form: what was typed
+        // stays, and the entry is not marked as changed. Why is logged and said.
+        const QString nothing = AiNothingReadReason(group, answer);
+        if (!nothing.isEmpty()) {
+            LogWrite(QStringLiteral("AI: bez danych: ") + nothing);
+            viewer_.SetStatusText(QStringLiteral("Odczyt przez AI: bez danych (") + nothing +
+                                  QLatin1Char(')'));
+            return Tell(kNothingRead + QStringLiteral(" - ") + nothing + QLatin1Char('.'),
+                        Notifier::Icon::Information);
         }
 
         bool replace = true;
