@@ -1,4 +1,4 @@
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "app/ui/RunMero.h"
 #include "net/modUpdate.h"
 

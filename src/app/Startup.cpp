@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "model/Notifier.h"
 #include "model/SaveLeftovers.h"
 #include "platform/DataFolder.h"

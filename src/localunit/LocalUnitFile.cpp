@@ -1,6 +1,6 @@
 #include "localunit/LocalUnitFile.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "localunit/modLocalUnit.h"
 #include "model/FileListings.h"
 #include "model/Notifier.h"

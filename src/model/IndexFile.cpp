@@ -2,7 +2,7 @@
 
 #include "model/IndexLineCoding.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "model/Base64Coder.h"
 #include "model/Notifier.h"
 #include "model/SafeFileName.h"

@@ -1,6 +1,6 @@
 #include "net/CatalogueAnswer.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "net/Login.h"
 #include "net/WinInetModule.h"
 

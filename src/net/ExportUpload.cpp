@@ -1,6 +1,6 @@
 #include "net/ExportUpload.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "model/Md5.h"
 #include "model/modLog.h"
 #include "net/ExportList.h"

@@ -1,6 +1,6 @@
 #include "net/Login.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "model/Notifier.h"
 #include "net/WinInetModule.h"
 #include "net/modSecure.h"

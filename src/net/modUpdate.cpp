@@ -1,6 +1,6 @@
 #include "net/modUpdate.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "model/Md5.h"
 #include "model/Notifier.h"
 #include "model/modJson.h"

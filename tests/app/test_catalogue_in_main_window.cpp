@@ -10,7 +10,7 @@
 #include "model/IndexFile.h"
 #include "net/Login.h"
 #include "net/WinInetModule.h"
-#include "net/ui/frmSelect.h"
+#include "localunit/ui/frmSelect.h"
 #include "viewer/ui/ScanList.h"
 #include "viewer/ui/ToolsPanel.h"
 #include "viewer/ui/Viewer.h"

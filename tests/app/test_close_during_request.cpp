@@ -11,7 +11,7 @@
 #include "model/IndexFile.h"
 #include "net/Login.h"
 #include "net/WinInetModule.h"
-#include "net/ui/frmSelect.h"
+#include "localunit/ui/frmSelect.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "TestEnv.h"
-#include "app/AppVersion.h"
-#include "app/MainLayout.h"
+#include "model/AppVersion.h"
+#include "shell/MainLayout.h"
 #include "app/Startup.h"
-#include "app/WheelAccumulator.h"
+#include "shell/WheelAccumulator.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

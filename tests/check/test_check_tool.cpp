@@ -2,7 +2,7 @@
 #include "CheckFixtures.h"
 #include "TestEnv.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "model/EntryTable.h"
 #include "model/IndexFile.h"
 

@@ -6,9 +6,9 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "app/ui/MeroWindows.h"
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "check/SampleBook.h"
 #include "check/ui/frmChecks.h"
 #include "form/ui/DataForm.h"

@@ -4,8 +4,8 @@
 // window's menu and over a window of the main window. Run under the C and the Polish locale.
 #include "DictWindowFixture.h"
 
-#include "app/ui/frmMain.h"
-#include "dict/ui/DictEditorCommands.h"
+#include "shell/ui/MainHost.h"
+#include "form/ui/DictEditorCommands.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/TypingAidsCommands.h"
 

@@ -1,7 +1,7 @@
 #include "ExportFixtures.h"
 
 #include "TestEnv.h"
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "model/EntryTable.h"
 #include "model/IndexFile.h"
 #include "model/Md5.h"

@@ -3,7 +3,7 @@
 #include "ExportFixtures.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "model/Md5.h"
 #include "net/ExportList.h"
 #include "net/ExportUpload.h"

@@ -4,7 +4,7 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "TypingDriver.h"
-#include "app/LoadPics.h"
+#include "model/LoadPics.h"
 #include "form/ui/DataForm.h"
 
 #include <QComboBox>

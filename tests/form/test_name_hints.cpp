@@ -3,7 +3,7 @@
 // tooltip and the status bar. Run under the C and the Polish locale.
 #include "FormFixture.h"
 
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "dict/DictSettings.h"
 #include "form/ui/TypingAidsCommands.h"
 #include "model/IndexFile.h"

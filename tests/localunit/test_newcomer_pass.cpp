@@ -7,7 +7,7 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "UnitFixtures.h"
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "form/ui/DataForm.h"
 #include "localunit/LocalUnitFile.h"
 #include "localunit/UnitsFromDisk.h"

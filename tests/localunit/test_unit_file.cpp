@@ -3,7 +3,7 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "UnitFixtures.h"
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "localunit/LocalUnitFile.h"
 #include "localunit/modLocalUnit.h"
 #include "model/modLog.h"

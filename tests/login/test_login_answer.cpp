@@ -1,6 +1,6 @@
 #include "net/Login.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // MERO_KILLS sets the number of kills (scripts/fault-injection.sh runs a thousand).
 #include "IndexSamples.h"
 #include "TestEnv.h"
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "app/Startup.h"
 #include "localunit/LocalUnitFile.h"
 #include "model/IndexFile.h"

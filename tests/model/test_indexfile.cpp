@@ -2,7 +2,7 @@
 #include "QtPrinters.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "model/Base64Coder.h"
 #include "model/IndexFile.h"
 #include "model/SaveHooks.h"

@@ -5,7 +5,7 @@
 #include "net/Login.h"
 #include "net/PortalPages.h"
 #include "net/ProgressStrip.h"
-#include "net/ScanDownload.h"
+#include "localunit/ScanDownload.h"
 #include "net/ServerConfig.h"
 #include "net/WinInetModule.h"
 

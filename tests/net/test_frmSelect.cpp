@@ -7,7 +7,7 @@
 #include "net/Login.h"
 #include "net/WinInetModule.h"
 #include "net/ui/ProgressStripBox.h"
-#include "net/ui/frmSelect.h"
+#include "localunit/ui/frmSelect.h"
 #include "platform/SettingsStore.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "TestEnv.h"
 #include "model/IndexFile.h"
 #include "net/Login.h"
-#include "net/ScanDownload.h"
+#include "localunit/ScanDownload.h"
 #include "net/WinInetModule.h"
 #include "platform/SettingsStore.h"
 

@@ -1,6 +1,6 @@
 #include "CheckCommands.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "check/IndexChecks.h"
 #include "check/NameSexes.h"
 #include "check/SampleBook.h"

@@ -1,7 +1,7 @@
 #include "ai/ui/AiBatchCommand.h"
 
 #include "ai/ui/AiUi.h"
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "form/ui/DataForm.h"
 #include "model/modLog.h"
 #include "viewer/ui/ScanList.h"

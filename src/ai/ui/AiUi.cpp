@@ -9,7 +9,7 @@
 #include "ai/ui/AiBoxView.h"
 #include "ai/ui/AiBusy.h"
 #include "ai/ui/AiFormFill.h"
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "form/ui/DataForm.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"

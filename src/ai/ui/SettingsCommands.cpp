@@ -2,7 +2,7 @@
 
 #include "ai/ui/AiUi.h"
 #include "ai/ui/frmSettings.h"
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 
 namespace mero {
 

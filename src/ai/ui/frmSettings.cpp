@@ -3,7 +3,7 @@
 #include "ai/AiPromptFolder.h"
 #include "ai/AiSettings.h"
 #include "ai/GeminiClient.h"
-#include "dict/ui/DictEditorCommands.h"
+#include "form/ui/DictEditorCommands.h"
 #include "model/Notifier.h"
 #include "model/WaitCursor.h"
 #include "model/modLog.h"

@@ -8,7 +8,7 @@
 #include "app/ui/ServerWindows.h"
 #include "app/ui/UpdateMenu.h"
 #include "check/ui/ChecksCommands.h"
-#include "dict/ui/DictEditorCommands.h"
+#include "form/ui/DictEditorCommands.h"
 #include "localunit/ui/DiskUsageCommands.h"
 #include "localunit/ui/LocalUnitCommands.h"
 

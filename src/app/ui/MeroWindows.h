@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "localunit/UnitsFromDisk.h"
 
 namespace mero {

@@ -1,6 +1,6 @@
 #include "check/ui/ChecksCommands.h"
 
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "check/NameSexes.h"
 #include "check/ui/frmChecks.h"
 #include "form/ui/DataForm.h"

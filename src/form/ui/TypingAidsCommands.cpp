@@ -1,6 +1,6 @@
 #include "form/ui/TypingAidsCommands.h"
 
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/FormKeyboard.h"
 #include "form/ui/FormTyping.h"

@@ -1,6 +1,6 @@
 #include "localunit/ui/DiskUsageCommands.h"
 
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "localunit/ScanDeletion.h"
 #include "localunit/ui/frmDiskUsage.h"
 #include "viewer/ui/Viewer.h"

@@ -1,6 +1,6 @@
 #include "localunit/ui/LocalUnitCommands.h"
 
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "localunit/LocalUnitFile.h"
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/modLocalUnit.h"

@@ -1,6 +1,6 @@
 #include "viewer/ui/ImageFxUi.h"
 
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "model/modLog.h"
 #include "viewer/ImageFx.h"
 #include "viewer/ScanView.h"

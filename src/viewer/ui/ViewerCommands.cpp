@@ -1,6 +1,6 @@
 #include "viewer/ui/ViewerCommands.h"
 
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "model/SaveHooks.h"
 #include "model/modLog.h"
 #include "viewer/ui/MainStatusBar.h"

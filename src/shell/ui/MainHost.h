@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/LoadPics.h"
-#include "app/MainLayout.h"
-#include "app/WheelAccumulator.h"
+#include "model/LoadPics.h"
+#include "shell/MainLayout.h"
+#include "shell/WheelAccumulator.h"
 #include "model/EntryTable.h"
 #include "net/Login.h"
 #include "platform/SettingsStore.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/modDataWin.h"
+#include "form/modDataWin.h"
 
 #include <QList>
 #include <QPointer>

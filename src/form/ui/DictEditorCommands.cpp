@@ -1,6 +1,6 @@
-#include "dict/ui/DictEditorCommands.h"
+#include "form/ui/DictEditorCommands.h"
 
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "dict/ui/frmDict.h"
 #include "form/ui/TypingAidsCommands.h"
 

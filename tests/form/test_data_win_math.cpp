@@ -1,6 +1,6 @@
 // The placement arithmetic of the data form: the re-flow of a set frame into the narrow
 // vertical form, scaling, sizes, and keeping the separate window on screen.
-#include "viewer/modDataWin.h"
+#include "form/modDataWin.h"
 
 #include <gtest/gtest.h>
 

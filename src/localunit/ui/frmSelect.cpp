@@ -1,4 +1,4 @@
-#include "net/ui/frmSelect.h"
+#include "localunit/ui/frmSelect.h"
 
 #include "model/ArchiveTable.h"
 #include "model/EntryTable.h"
@@ -6,7 +6,7 @@
 #include "model/modLog.h"
 #include "net/ArchiveFilter.h"
 #include "net/Login.h"
-#include "net/ScanDownload.h"
+#include "localunit/ScanDownload.h"
 #include "net/WinInetModule.h"
 #include "net/ui/ProgressStripBox.h"
 #include "net/ui/frmLogin.h"

@@ -1,4 +1,4 @@
-#include "app/LoadPics.h"
+#include "model/LoadPics.h"
 
 #include "model/Notifier.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LoadPics.h"
+#include "model/LoadPics.h"
 #include "model/EntryTable.h"
 #include "net/CatalogueAnswer.h"
 

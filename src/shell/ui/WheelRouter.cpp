@@ -1,4 +1,4 @@
-#include "app/ui/WheelRouter.h"
+#include "shell/ui/WheelRouter.h"
 
 #include <QApplication>
 #include <QWheelEvent>

@@ -1,4 +1,4 @@
-#include "app/WheelAccumulator.h"
+#include "shell/WheelAccumulator.h"
 
 namespace mero {
 

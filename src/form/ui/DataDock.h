@@ -1,7 +1,7 @@
 #pragma once
 
-#include "viewer/ui/DataFormLayout.h"
-#include "viewer/ui/DataWindow.h"
+#include "form/ui/DataFormLayout.h"
+#include "form/ui/DataWindow.h"
 
 #include <QObject>
 #include <QPoint>

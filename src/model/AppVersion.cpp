@@ -1,4 +1,4 @@
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 
 namespace mero {
 

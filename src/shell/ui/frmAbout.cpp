@@ -1,6 +1,6 @@
-#include "app/ui/frmAbout.h"
+#include "shell/ui/frmAbout.h"
 
-#include "app/AppVersion.h"
+#include "model/AppVersion.h"
 #include "model/modLog.h"
 #include "platform/DataFolder.h"
 

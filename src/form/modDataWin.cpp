@@ -1,4 +1,4 @@
-#include "viewer/modDataWin.h"
+#include "form/modDataWin.h"
 
 #include "form/LayoutUnits.h"
 

@@ -1,4 +1,4 @@
-#include "net/ScanDownload.h"
+#include "localunit/ScanDownload.h"
 
 #include "localunit/ScanFolderGuard.h"
 #include "model/IndexFile.h"

@@ -1,10 +1,10 @@
-#include "viewer/ui/DataDock.h"
+#include "form/ui/DataDock.h"
 
-#include "app/ui/frmMain.h"
+#include "shell/ui/MainHost.h"
 #include "form/ui/DataForm.h"
 #include "model/modLog.h"
 #include "platform/SettingsStore.h"
-#include "viewer/ui/DataWindow.h"
+#include "form/ui/DataWindow.h"
 
 #include <QAction>
 #include <QApplication>

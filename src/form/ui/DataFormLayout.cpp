@@ -1,4 +1,4 @@
-#include "viewer/ui/DataFormLayout.h"
+#include "form/ui/DataFormLayout.h"
 
 #include "form/LayoutUnits.h"
 #include "form/ui/DataForm.h"

@@ -1,4 +1,4 @@
-#include "viewer/ui/DataWindow.h"
+#include "form/ui/DataWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
