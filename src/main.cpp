@@ -1,5 +1,5 @@
-#include "model/AppVersion.h"
 #include "app/ui/RunMero.h"
+#include "model/AppVersion.h"
 #include "net/modUpdate.h"
 
 #include <QApplication>

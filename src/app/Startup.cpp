@@ -1,8 +1,6 @@
 #include "app/Startup.h"
 
-#include "model/AppVersion.h"
 #include "model/Notifier.h"
-#include "model/SaveLeftovers.h"
 #include "platform/DataFolder.h"
 #include "platform/Process.h"
 #include "platform/SettingsStore.h"
@@ -116,18 +114,6 @@ bool CheckDataFolder(const QString& chosen, const QString& entered) {
                QStringLiteral(" opcją --data-dir albo zmienną MERO_DATA_DIR."),
            QStringLiteral("MERO"), Notifier::Icon::Critical);
     return false;
-}
-
-QString StartLogLine() {
-    return QStringLiteral("=== Start MERO ") + AppVer() + QStringLiteral(" ===");
-}
-
-void MakeDataFolders() {
-    QDir here;
-    for (const char* name : {"Dane", "Skany", "Kopia"})
-        here.mkpath(QString::fromLatin1(name));
-    // A save killed midway (a crash, a power cut) left its temporary file behind.
-    RemoveSaveLeftovers();
 }
 
 } // namespace mero

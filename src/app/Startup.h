@@ -37,11 +37,4 @@ bool PassSingleInstance(SingleInstance& lock, const QStringList& arguments, int 
 // result is false (the caller ends).
 bool CheckDataFolder(const QString& chosen, const QString& entered);
 
-// The start log line "=== Start MERO " + AppVer + " ===".
-QString StartLogLine();
-
-// Creates "Dane", "Skany" and "Kopia" in the current directory when missing, and removes what
-// a killed save left there.
-void MakeDataFolders();
-
 } // namespace mero

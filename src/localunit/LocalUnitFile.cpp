@@ -1,7 +1,7 @@
 #include "localunit/LocalUnitFile.h"
 
-#include "model/AppVersion.h"
 #include "localunit/modLocalUnit.h"
+#include "model/AppVersion.h"
 #include "model/FileListings.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/LoadPics.h"
 #include "model/EntryTable.h"
+#include "model/LoadPics.h"
 #include "net/CatalogueAnswer.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "QtPrinters.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/FieldSet.h"
 #include "form/ui/PersonGrid.h"

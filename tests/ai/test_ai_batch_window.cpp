@@ -10,7 +10,7 @@
 #include "TypingDriver.h"
 #include "ai/AiSettings.h"
 #include "ai/ui/AiBatchCommand.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "form/ui/DataForm.h"
 #include "model/IndexFile.h"
 #include "platform/CodePage.h"

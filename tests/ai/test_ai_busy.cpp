@@ -3,7 +3,7 @@
 #include "TestEnv.h"
 #include "ai/AiSettings.h"
 #include "ai/ui/AiBusy.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "net/modBusy.h"
 #include "viewer/ui/MainStatusBar.h"
 #include "viewer/ui/ScanViewport.h"

@@ -11,7 +11,7 @@
 #include "ai/ui/AiUi.h"
 #include "ai/ui/SettingsCommands.h"
 #include "ai/ui/frmSettings.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>

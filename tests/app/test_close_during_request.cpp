@@ -8,10 +8,10 @@
 #include "app/ui/MeroWindows.h"
 #include "app/ui/SessionEnd.h"
 #include "form/ui/DataForm.h"
+#include "localunit/ui/frmSelect.h"
 #include "model/IndexFile.h"
 #include "net/Login.h"
 #include "net/WinInetModule.h"
-#include "localunit/ui/frmSelect.h"
 
 #include <QAction>
 #include <QApplication>

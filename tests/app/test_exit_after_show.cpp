@@ -1,6 +1,6 @@
 // MERO_EXIT_AFTER_SHOW=1, the switch that times the start-up: the real program starts, shows its
 // main window and ends at once with success, its lock given back and its closing steps skipped.
-#include "app/Startup.h"
+#include "shell/MainStart.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "ai/ui/SettingsCommands.h"
-#include "shell/ui/frmAbout.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "check/ui/ChecksCommands.h"
 #include "localunit/ui/DiskUsageCommands.h"
 #include "model/IndexFile.h"
 #include "model/modLog.h"
+#include "shell/ui/frmAbout.h"
 
 #include <QAction>
 #include <QApplication>

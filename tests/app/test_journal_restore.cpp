@@ -6,7 +6,7 @@
 #include "TestEnv.h"
 #include "app/ui/JournalOffer.h"
 #include "app/ui/RunMero.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "form/TypingJournal.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/FormJournal.h"

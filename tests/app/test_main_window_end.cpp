@@ -3,7 +3,7 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "app/ui/SessionEnd.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "form/ui/DataForm.h"
 #include "model/IndexFile.h"
 

@@ -1,7 +1,8 @@
 #include "TestEnv.h"
+#include "app/Startup.h"
 #include "model/AppVersion.h"
 #include "shell/MainLayout.h"
-#include "app/Startup.h"
+#include "shell/MainStart.h"
 #include "shell/WheelAccumulator.h"
 
 #include <QDir>

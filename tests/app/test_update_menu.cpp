@@ -1,7 +1,7 @@
 // The self-update joined to the main window: leftovers removed at start and by tmrUpdate, and
 // "Sprawdź aktualizacje..." ending in the restart of the swapped program as the window closes.
 #include "app/ui/UpdateMenu.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 
 #include "DemoServer.h"
 #include "RecordingNotifier.h"

@@ -4,9 +4,9 @@
 // window's menu and over a window of the main window. Run under the C and the Polish locale.
 #include "DictWindowFixture.h"
 
-#include "shell/ui/MainHost.h"
-#include "form/ui/DictEditorCommands.h"
+#include "app/ui/frmMain.h"
 #include "form/ui/DataForm.h"
+#include "form/ui/DictEditorCommands.h"
 #include "form/ui/TypingAidsCommands.h"
 
 #include <QAction>

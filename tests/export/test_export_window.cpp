@@ -8,7 +8,7 @@
 #include "TestEnv.h"
 #include "app/ui/ServerMenus.h"
 #include "app/ui/ServerWindows.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "model/Md5.h"
 #include "model/modLog.h"
 #include "net/Login.h"

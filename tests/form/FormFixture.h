@@ -4,8 +4,8 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "TypingDriver.h"
-#include "model/LoadPics.h"
 #include "form/ui/DataForm.h"
+#include "model/LoadPics.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -6,11 +6,11 @@
 
 #include "app/DemoRun.h"
 #include "app/ui/MeroWindows.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
+#include "localunit/ui/frmSelect.h"
 #include "model/IndexFile.h"
 #include "net/ui/frmExport.h"
 #include "net/ui/frmLogin.h"
-#include "localunit/ui/frmSelect.h"
 #include "viewer/ui/ToolsPanel.h"
 #include "viewer/ui/Viewer.h"
 

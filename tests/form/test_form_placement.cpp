@@ -3,15 +3,15 @@
 // typing and the keyboard working the same wherever it is.
 #include "FormFixture.h"
 
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "form/LayoutUnits.h"
+#include "form/ui/DataDock.h"
+#include "form/ui/DataWindow.h"
 #include "form/ui/DesignedGeometry.h"
 #include "form/ui/FieldSet.h"
 #include "form/ui/PersonGrid.h"
 #include "model/IndexEntry.h"
 #include "platform/SettingsStore.h"
-#include "form/ui/DataDock.h"
-#include "form/ui/DataWindow.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // in, in place of its selection, and the box takes the focus back.
 #include "FormFixture.h"
 
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "form/ui/frmLetters.h"
 
 #include <QAction>

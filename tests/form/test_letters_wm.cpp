@@ -5,9 +5,9 @@
 // with openbox; on any other platform it has nothing to try and skips.
 #include "FormFixture.h"
 
-#include "shell/ui/MainHost.h"
-#include "form/ui/frmLetters.h"
+#include "app/ui/frmMain.h"
 #include "form/ui/DataDock.h"
+#include "form/ui/frmLetters.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // the first unit's language when units open, completion and the shortcuts in the window.
 #include "FormFixture.h"
 
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "dict/DictSettings.h"
 #include "form/ui/TypingAidsCommands.h"
 

@@ -3,7 +3,7 @@
 // tooltip and the status bar. Run under the C and the Polish locale.
 #include "FormFixture.h"
 
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "dict/DictSettings.h"
 #include "form/ui/TypingAidsCommands.h"
 #include "model/IndexFile.h"
@@ -100,7 +100,8 @@ TEST_F(NameHints, AClickChoosesEscapeAndTypingOnLeaveTheTextAsTyped) {
     child->setFocus(Qt::MouseFocusReason);
     TypeText(child, QStringLiteral("Jan Hedw"));
     ASSERT_TRUE(list->isVisible());
-    EXPECT_TRUE(Offered().contains(QStringLiteral("Hedwigis → Jadwiga"))) << Offered().join(" | ").toStdString();
+    EXPECT_TRUE(Offered().contains(QStringLiteral("Hedwigis → Jadwiga")))
+        << Offered().join(" | ").toStdString();
     QTest::keyClick(child, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(child->text().startsWith(QStringLiteral("Jan Hedw")));

@@ -2,7 +2,7 @@
 // "Wróć", under the C and the Polish locale.
 #include "FormFixture.h"
 
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "form/ui/frmSearch.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // them), and the year and type carry over only inside a unit.
 #include "FormFixture.h"
 
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "form/ui/FieldSet.h"
 #include "viewer/ui/ToolsPanel.h"
 #include "viewer/ui/Viewer.h"

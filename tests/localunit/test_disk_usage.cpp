@@ -6,7 +6,7 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "UnitFixtures.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "localunit/DiskUsage.h"
 #include "localunit/LocalUnitFile.h"
 #include "localunit/ScanFolderGuard.h"

@@ -3,11 +3,11 @@
 // the program closes, and "Z dysku..." opens the unit again with everything as typed. Also a
 // portal unit and a unit from disk opened together, and "Dane jednostki z dysku...".
 #include "DialogDriver.h"
-#include "TypingDriver.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
+#include "TypingDriver.h"
 #include "UnitFixtures.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "form/ui/DataForm.h"
 #include "localunit/LocalUnitFile.h"
 #include "localunit/UnitsFromDisk.h"

@@ -2,7 +2,7 @@
 // the user's own scans, indexes and anything an index file's names point at outside "Skany" stay.
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "localunit/ui/DiskUsageCommands.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "UnitFixtures.h"
-#include "model/AppVersion.h"
 #include "localunit/LocalUnitFile.h"
 #include "localunit/modLocalUnit.h"
+#include "model/AppVersion.h"
 #include "model/modLog.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The login joined to the main window: the password migration at start and the two menu items
 // that need the server.
 #include "app/ui/ServerMenus.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "net/ui/frmLogin.h"
 
 #include "DemoServer.h"

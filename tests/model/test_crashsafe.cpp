@@ -4,11 +4,11 @@
 // MERO_KILLS sets the number of kills (scripts/fault-injection.sh runs a thousand).
 #include "IndexSamples.h"
 #include "TestEnv.h"
-#include "model/AppVersion.h"
-#include "app/Startup.h"
 #include "localunit/LocalUnitFile.h"
+#include "model/AppVersion.h"
 #include "model/IndexFile.h"
 #include "model/modSafeSave.h"
+#include "shell/MainStart.h"
 
 #include <QCoreApplication>
 #include <QDir>

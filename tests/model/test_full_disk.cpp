@@ -12,6 +12,7 @@
 #include "localunit/LocalUnitFile.h"
 #include "model/IndexFile.h"
 #include "model/modSafeSave.h"
+#include "shell/MainStart.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The catalogue's answers, the progress strip and the reading of portal pages.
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
+#include "localunit/ScanDownload.h"
 #include "net/CatalogueAnswer.h"
 #include "net/Login.h"
 #include "net/PortalPages.h"
 #include "net/ProgressStrip.h"
-#include "localunit/ScanDownload.h"
 #include "net/ServerConfig.h"
 #include "net/WinInetModule.h"
 

@@ -3,18 +3,18 @@
 #include "DemoServer.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
+#include "localunit/ui/frmSelect.h"
 #include "model/EntryTable.h"
 #include "net/Login.h"
 #include "net/WinInetModule.h"
 #include "net/ui/ProgressStripBox.h"
-#include "localunit/ui/frmSelect.h"
 #include "platform/SettingsStore.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>

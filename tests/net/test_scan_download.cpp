@@ -4,9 +4,9 @@
 #include "NetTestLog.h"
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
+#include "localunit/ScanDownload.h"
 #include "model/IndexFile.h"
 #include "net/Login.h"
-#include "localunit/ScanDownload.h"
 #include "net/WinInetModule.h"
 #include "platform/SettingsStore.h"
 

@@ -7,7 +7,7 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "ViewerTestUtil.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "platform/SettingsStore.h"
 #include "viewer/ImageFx.h"
 #include "viewer/ScanView.h"

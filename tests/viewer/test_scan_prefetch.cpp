@@ -5,7 +5,7 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "ViewerTestUtil.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "viewer/ScanImage.h"
 #include "viewer/ScanNavigation.h"
 #include "viewer/ScanView.h"

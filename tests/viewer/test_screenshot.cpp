@@ -1,7 +1,7 @@
 // A unit of 30 generated scans in the main window: thumbnails, captions, status stripes, a scan in
 // the viewer and the status bar. With MERO_SCREENSHOT_DIR set, the window is also saved there
 // as viewer.png for a person to look at.
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "viewer/ScanView.h"
 #include "viewer/ui/MainStatusBar.h"
 #include "viewer/ui/ScanList.h"

@@ -4,7 +4,7 @@
 #include "RecordingNotifier.h"
 #include "TestEnv.h"
 #include "ViewerTestUtil.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "viewer/ScanNavigation.h"
 #include "viewer/ScanView.h"
 #include "viewer/ui/MainStatusBar.h"

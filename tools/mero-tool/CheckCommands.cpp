@@ -1,10 +1,10 @@
 #include "CheckCommands.h"
 
-#include "model/AppVersion.h"
 #include "check/IndexChecks.h"
 #include "check/NameSexes.h"
 #include "check/SampleBook.h"
 #include "dict/modDict.h"
+#include "model/AppVersion.h"
 #include "model/EntryTable.h"
 #include "model/IndexFile.h"
 

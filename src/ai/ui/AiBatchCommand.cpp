@@ -1,9 +1,9 @@
 #include "ai/ui/AiBatchCommand.h"
 
 #include "ai/ui/AiUi.h"
-#include "shell/ui/MainHost.h"
 #include "form/ui/DataForm.h"
 #include "model/modLog.h"
+#include "shell/ui/MainHost.h"
 #include "viewer/ui/ScanList.h"
 #include "viewer/ui/Viewer.h"
 
@@ -11,7 +11,7 @@
 
 namespace mero {
 
-AiBatchCommand::AiBatchCommand(frmMain& window)
+AiBatchCommand::AiBatchCommand(MainHost& window)
     : QObject(&window), window_(window), batch_(window.indexState(), clock_) {
     setObjectName(QStringLiteral("aiBatch"));
     Viewer* viewer = window.scanViewer();
@@ -59,11 +59,11 @@ AiBatchScans AiBatchCommand::CurrentScans() const {
     return scans;
 }
 
-void AttachAiBatch(frmMain& w) {
+void AttachAiBatch(MainHost& w) {
     if (!AiBatchOf(w)) new AiBatchCommand(w);
 }
 
-AiBatchCommand* AiBatchOf(const frmMain& w) {
+AiBatchCommand* AiBatchOf(const MainHost& w) {
     return w.findChild<AiBatchCommand*>(QStringLiteral("aiBatch"), Qt::FindDirectChildrenOnly);
 }
 

@@ -7,7 +7,7 @@
 
 namespace mero {
 
-class frmMain;
+class MainHost;
 
 // The background reading joined to the main window: "Odczytaj wszystkie skany (AI)..." starts
 // it (or offers to stop it), its progress and end go to the status bar, the filled scans to the
@@ -15,7 +15,7 @@ class frmMain;
 class AiBatchCommand : public QObject {
     Q_OBJECT
 public:
-    explicit AiBatchCommand(frmMain& window);
+    explicit AiBatchCommand(MainHost& window);
     ~AiBatchCommand() override;
 
     AiBatch& Batch() { return batch_; }
@@ -23,14 +23,14 @@ public:
     AiBatchScans CurrentScans() const;
 
 private:
-    frmMain& window_;
+    MainHost& window_;
     SystemBatchClock clock_;
     AiBatch batch_;
 };
 
 // Makes the command a child of the window (objectName "aiBatch") and routes the menu item.
-void AttachAiBatch(frmMain& w);
+void AttachAiBatch(MainHost& w);
 // The command of a window, nullptr before AttachAiBatch.
-AiBatchCommand* AiBatchOf(const frmMain& w);
+AiBatchCommand* AiBatchOf(const MainHost& w);
 
 } // namespace mero

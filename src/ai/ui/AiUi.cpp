@@ -9,11 +9,11 @@
 #include "ai/ui/AiBoxView.h"
 #include "ai/ui/AiBusy.h"
 #include "ai/ui/AiFormFill.h"
-#include "shell/ui/MainHost.h"
 #include "form/ui/DataForm.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "platform/SettingsStore.h"
+#include "shell/ui/MainHost.h"
 #include "viewer/ScanView.h"
 #include "viewer/ui/FxBar.h"
 #include "viewer/ui/ImageFxUi.h"
@@ -41,7 +41,7 @@ const QString kNothingRead = QStringLiteral("AI nie odczytało żadnych danych z
 
 } // namespace
 
-AiUi::AiUi(frmMain& mainWindow, Viewer& viewer)
+AiUi::AiUi(MainHost& mainWindow, Viewer& viewer)
     : QObject(&mainWindow), main_(mainWindow), viewer_(viewer),
       fill_(std::make_unique<AiFormFill>(*mainWindow.indexForm())) {
     setObjectName(QStringLiteral("aiUi"));
@@ -214,7 +214,7 @@ void AiUi::AiReadScan() {
     }
 }
 
-AiUi* AttachAi(frmMain& w, Viewer& v) {
+AiUi* AttachAi(MainHost& w, Viewer& v) {
     auto* ui = new AiUi(w, v);
     w.hooks.updateAiUi = [ui] { ui->UpdateAiUi(); };
     w.Route(QStringLiteral("mnuToolsAi"), [ui] { ui->AiReadScan(); });

@@ -17,7 +17,7 @@ namespace mero {
 class AiBoxView;
 class AiFormFill;
 class Viewer;
-class frmMain;
+class MainHost;
 
 // The AI reading's part of the main window: "Odczytaj dane ze skanu (AI)" (Ctrl+G) and the
 // "AI" icon of the scan's icon bar, the filling of the form with its colour marks, and the
@@ -25,7 +25,7 @@ class frmMain;
 class AiUi : public QObject {
     Q_OBJECT
 public:
-    AiUi(frmMain& mainWindow, Viewer& viewer);
+    AiUi(MainHost& mainWindow, Viewer& viewer);
     ~AiUi() override;
 
     // The one of a main window.
@@ -61,7 +61,7 @@ public:
 private:
     void Fail(const QString& message);
 
-    frmMain& main_;
+    MainHost& main_;
     Viewer& viewer_;
     std::unique_ptr<AiFormFill> fill_;
     AiBoxView* boxes_ = nullptr;
@@ -69,6 +69,6 @@ private:
 
 // Joins the AI reading to the main window: the menu item, the icon bar's AI icon, the form's
 // marks and the drawing of region boxes on the scan.
-AiUi* AttachAi(frmMain& w, Viewer& v);
+AiUi* AttachAi(MainHost& w, Viewer& v);
 
 } // namespace mero

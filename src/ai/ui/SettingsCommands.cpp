@@ -6,7 +6,7 @@
 
 namespace mero {
 
-void AttachSettings(frmMain& w) {
+void AttachSettings(MainHost& w) {
     w.Route(QStringLiteral("mnuPlikOpcje"), [&w] {
         if (w.hooks.storeBoxes) w.hooks.storeBoxes();
         frmSettings dlg(w.userSettings(), &w);

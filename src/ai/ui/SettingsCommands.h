@@ -2,11 +2,11 @@
 
 namespace mero {
 
-class frmMain;
+class MainHost;
 
 // Joins the settings dialog to the main window: "Opcje" in the "Plik" menu stores the form into
 // the current entry, then shows "Ustawienia" modally; applied AI settings refresh the window's
 // AI items at once. Call before frmMain::Load.
-void AttachSettings(frmMain& window);
+void AttachSettings(MainHost& window);
 
 } // namespace mero

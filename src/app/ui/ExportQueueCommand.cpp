@@ -1,6 +1,6 @@
 #include "app/ui/ExportQueueCommand.h"
 
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "net/ExportQueueRunner.h"
 #include "viewer/ui/Viewer.h"
 

@@ -1,7 +1,7 @@
 #include "app/ui/JournalOffer.h"
 
 #include "app/ui/frmJournal.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/FormJournal.h"
 #include "localunit/UnitsFromDisk.h"

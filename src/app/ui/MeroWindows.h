@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "localunit/UnitsFromDisk.h"
 
 namespace mero {

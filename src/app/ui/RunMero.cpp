@@ -12,7 +12,7 @@
 #include "app/ui/SessionEnd.h"
 #include "app/ui/StartWaitNote.h"
 #include "app/ui/StartupWarmup.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "model/modLog.h"
 #include "net/WinInetModule.h"
 #include "platform/DataFolder.h"

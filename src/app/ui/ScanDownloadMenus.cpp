@@ -1,11 +1,11 @@
 #include "app/ui/ScanDownloadMenus.h"
 
-#include "shell/ui/MainHost.h"
-#include "net/PortalPages.h"
+#include "app/ui/frmMain.h"
 #include "localunit/ScanDownload.h"
+#include "localunit/ui/frmSelect.h"
+#include "net/PortalPages.h"
 #include "net/ServerConfig.h"
 #include "net/WinInetModule.h"
-#include "localunit/ui/frmSelect.h"
 #include "viewer/ui/MainStatusBar.h"
 #include "viewer/ui/Viewer.h"
 

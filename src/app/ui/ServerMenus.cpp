@@ -1,6 +1,6 @@
 #include "app/ui/ServerMenus.h"
 
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "net/ui/frmLogin.h"
 
 namespace mero {

@@ -2,7 +2,7 @@
 
 #include "app/ui/ExportQueueCommand.h"
 #include "app/ui/ScanDownloadMenus.h"
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "form/ui/TypingAidsCommands.h"
 #include "net/ui/frmExport.h"
 

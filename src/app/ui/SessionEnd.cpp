@@ -1,6 +1,6 @@
 #include "app/ui/SessionEnd.h"
 
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "model/modLog.h"
 #include "platform/EndSignals.h"
 

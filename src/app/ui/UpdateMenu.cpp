@@ -1,6 +1,6 @@
 #include "app/ui/UpdateMenu.h"
 
-#include "shell/ui/MainHost.h"
+#include "app/ui/frmMain.h"
 #include "net/modUpdate.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "check/ui/ChecksCommands.h"
 
-#include "shell/ui/MainHost.h"
 #include "check/NameSexes.h"
 #include "check/ui/frmChecks.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/TypingAidsCommands.h"
+#include "shell/ui/MainHost.h"
 #include "viewer/ui/ScanList.h"
 #include "viewer/ui/Viewer.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 // Selects the row of the entry's scan in the scan list, which switches to that scan as a click
 // on it does (storing the entry shown when it was changed).
-void SelectScanOf(frmMain& w, int entry) {
+void SelectScanOf(MainHost& w, int entry) {
     const IndexState& state = w.indexState();
     Viewer* viewer = w.scanViewer();
     if (!viewer || !state.table.isValidIndex(entry)) return;
@@ -32,10 +32,10 @@ void SelectScanOf(frmMain& w, int entry) {
 
 } // namespace
 
-void AttachChecks(frmMain& w) {
+void AttachChecks(MainHost& w) {
     DataForm* form = w.indexForm();
     if (!form) return;
-    frmMain* window = &w;
+    MainHost* window = &w;
     w.Route(QStringLiteral("mnuToolsChecks"), [window, form, checks = QPointer<frmChecks>()]() mutable {
         IndexState& state = window->indexState();
         form->StoreBoxes(state.currentEntry);

@@ -1,10 +1,10 @@
 #include "form/ui/DataDock.h"
 
-#include "shell/ui/MainHost.h"
 #include "form/ui/DataForm.h"
+#include "form/ui/DataWindow.h"
 #include "model/modLog.h"
 #include "platform/SettingsStore.h"
-#include "form/ui/DataWindow.h"
+#include "shell/ui/MainHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +18,7 @@ namespace {
 const QString kView = QStringLiteral("Widok");
 }
 
-DataDock::DataDock(frmMain& w) : QObject(&w), w_(w) {
+DataDock::DataDock(MainHost& w) : QObject(&w), w_(w) {
     setObjectName(QStringLiteral("dataDock"));
     tmrDock_ = new QTimer(this);
     tmrDock_->setObjectName(QStringLiteral("tmrDock"));
@@ -196,7 +196,7 @@ void DataDock::mnuViewSize_Click(int index) {
         SetDataDock(v.placement);
 }
 
-void AttachDataDock(frmMain& w) {
+void AttachDataDock(MainHost& w) {
     auto* dock = new DataDock(w);
     w.hooks.recordDataLayout = [dock] { dock->RecordDataLayout(); };
     w.hooks.setDataDock = [dock](int n) { dock->SetDataDock(n); };
@@ -209,7 +209,7 @@ void AttachDataDock(frmMain& w) {
     w.Route(QStringLiteral("mnuViewVert"), [dock] { dock->mnuViewVert_Click(); });
 }
 
-DataDock* MainDataDock(frmMain& w) {
+DataDock* MainDataDock(MainHost& w) {
     return w.findChild<DataDock*>(QStringLiteral("dataDock"), Qt::FindDirectChildrenOnly);
 }
 

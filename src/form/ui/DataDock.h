@@ -12,7 +12,7 @@ class QTimer;
 
 namespace mero {
 
-class frmMain;
+class MainHost;
 
 // Where the data form lives: docked at a side of the main window or in its own window, laid
 // out horizontally or vertically and enlarged by the size factor. The View menu, the first
@@ -20,7 +20,7 @@ class frmMain;
 class DataDock : public QObject {
     Q_OBJECT
 public:
-    explicit DataDock(frmMain& w);
+    explicit DataDock(MainHost& w);
     ~DataDock() override;
 
     // First activation: the designed geometry of the form, recorded once.
@@ -56,7 +56,7 @@ private:
     void KeepInside(QPoint at);
     void SaveViewSettings();
 
-    frmMain& w_;
+    MainHost& w_;
     DataFormLayout layout_;
     QPointer<DataWindow> win_;
     QTimer* tmrDock_ = nullptr;
@@ -65,8 +65,8 @@ private:
 
 // Joins the data form's placement to the main window: the first-activation and closing hooks
 // and the items of the "Widok" menu.
-void AttachDataDock(frmMain& w);
+void AttachDataDock(MainHost& w);
 // The placement part joined to the window, or nullptr.
-DataDock* MainDataDock(frmMain& w);
+DataDock* MainDataDock(MainHost& w);
 
 } // namespace mero

@@ -4,7 +4,7 @@ class QWidget;
 
 namespace mero {
 
-class frmMain;
+class MainHost;
 
 // Shows the dictionary editor "Słownik autouzupełniania" modally over `owner` (the main window
 // or any window of the program, such as the settings dialog) and returns when it is closed.
@@ -13,6 +13,6 @@ class frmMain;
 void ShowDictEditor(QWidget* owner);
 
 // Joins the editor to the main window: "Słownik autouzupełniania..." (menu "Narzędzia") opens it.
-void AttachDictEditor(frmMain& w);
+void AttachDictEditor(MainHost& w);
 
 } // namespace mero

@@ -1,17 +1,17 @@
 #include "form/ui/SearchCommands.h"
 
-#include "shell/ui/MainHost.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/frmSearch.h"
+#include "shell/ui/MainHost.h"
 
 #include <QPointer>
 
 namespace mero {
 
-void AttachSearch(frmMain& w) {
+void AttachSearch(MainHost& w) {
     DataForm* form = w.indexForm();
     if (!form) return;
-    frmMain* window = &w;
+    MainHost* window = &w;
     w.Route(QStringLiteral("mnuToolsSearch"), [window, form, search = QPointer<frmSearch>()]() mutable {
         IndexState& state = window->indexState();
         form->StoreBoxes(state.currentEntry);

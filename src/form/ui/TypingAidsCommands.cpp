@@ -1,10 +1,10 @@
 #include "form/ui/TypingAidsCommands.h"
 
-#include "shell/ui/MainHost.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/FormKeyboard.h"
 #include "form/ui/FormTyping.h"
 #include "form/ui/NameGroupHints.h"
+#include "shell/ui/MainHost.h"
 #include "viewer/ui/ToolsPanel.h"
 #include "viewer/ui/Viewer.h"
 
@@ -17,7 +17,7 @@ namespace {
 // Keeps the dictionaries and the aids together as a child of the main window.
 class TypingAids : public QObject {
 public:
-    explicit TypingAids(frmMain& w) : QObject(&w) { setObjectName(QStringLiteral("typingAids")); }
+    explicit TypingAids(MainHost& w) : QObject(&w) { setObjectName(QStringLiteral("typingAids")); }
     DictStore dicts;
     FormKeyboard* keyboard = nullptr;
     FormTyping* typing = nullptr;
@@ -26,7 +26,7 @@ public:
 
 } // namespace
 
-void AttachTypingAids(frmMain& w) {
+void AttachTypingAids(MainHost& w) {
     DataForm* form = w.indexForm();
     if (!form) return;
     auto* aids = new TypingAids(w);
@@ -57,7 +57,7 @@ void AttachTypingAids(frmMain& w) {
     }
 }
 
-DictStore& MainDictionaries(frmMain& w) {
+DictStore& MainDictionaries(MainHost& w) {
     return static_cast<TypingAids*>(
                w.findChild<QObject*>(QStringLiteral("typingAids"), Qt::FindDirectChildrenOnly))
         ->dicts;

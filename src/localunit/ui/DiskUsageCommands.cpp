@@ -1,8 +1,8 @@
 #include "localunit/ui/DiskUsageCommands.h"
 
-#include "shell/ui/MainHost.h"
 #include "localunit/ScanDeletion.h"
 #include "localunit/ui/frmDiskUsage.h"
+#include "shell/ui/MainHost.h"
 #include "viewer/ui/Viewer.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@ namespace mero {
 
 namespace {
 
-void ShowScansAgain(frmMain& w) {
+void ShowScansAgain(MainHost& w) {
     Viewer* viewer = w.scanViewer();
     if (!viewer) return;
     viewer->RefreshScanList();
@@ -28,7 +28,7 @@ bool UnitIsOpen(const EntryTable& table, const QString& name) {
 
 } // namespace
 
-void AttachDiskUsage(frmMain& w) {
+void AttachDiskUsage(MainHost& w) {
     w.Route(QStringLiteral("mnuSkanyMiejsce"), [&w] {
         if (w.hooks.storeBoxes) w.hooks.storeBoxes();
         frmDiskUsage dlg(&w);

@@ -1,6 +1,5 @@
 #include "localunit/ui/LocalUnitCommands.h"
 
-#include "shell/ui/MainHost.h"
 #include "localunit/LocalUnitFile.h"
 #include "localunit/UnitsFromDisk.h"
 #include "localunit/modLocalUnit.h"
@@ -11,6 +10,7 @@
 #include "model/Notifier.h"
 #include "model/SaveHooks.h"
 #include "model/modLog.h"
+#include "shell/ui/MainHost.h"
 #include "viewer/ui/ScanList.h"
 #include "viewer/ui/Viewer.h"
 
@@ -81,7 +81,7 @@ void mnuSkanyDane_Click(QWidget* mainWindow, UnitsFromDisk& units) {
     });
 }
 
-void AttachUnitsFromDisk(frmMain& w, UnitsFromDisk& units) {
+void AttachUnitsFromDisk(MainHost& w, UnitsFromDisk& units) {
     units.main.setMainEnabled = [&w](bool enabled) { w.setEnabled(enabled); };
     units.main.loadPics = [&w](bool localOnly) { w.LoadPics(localOnly); };
     units.main.saveIndexData = [&w] { SaveIndexData(w.indexState().table, QStringLiteral("Dane")); };

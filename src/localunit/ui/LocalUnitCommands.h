@@ -5,13 +5,13 @@ class QWidget;
 namespace mero {
 
 class UnitsFromDisk;
-class frmMain;
+class MainHost;
 
 // Joins the units from disk to the main window: the three "Skany" items, the saving of
 // changed units first in every index save, the enabling of the window, the folder picker,
 // the logged-in user for new scan entries.
 // `units` must live as long as the window.
-void AttachUnitsFromDisk(frmMain& mainWindow, UnitsFromDisk& units);
+void AttachUnitsFromDisk(MainHost& mainWindow, UnitsFromDisk& units);
 
 // The "Skany" menu's commands for units from disk. Each stores the form first and reports its
 // own errors; `mainWindow` is the owner of the dialogs.

@@ -1,12 +1,12 @@
 #include "localunit/ui/frmSelect.h"
 
+#include "localunit/ScanDownload.h"
 #include "model/ArchiveTable.h"
 #include "model/EntryTable.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
 #include "net/ArchiveFilter.h"
 #include "net/Login.h"
-#include "localunit/ScanDownload.h"
 #include "net/WinInetModule.h"
 #include "net/ui/ProgressStripBox.h"
 #include "net/ui/frmLogin.h"

@@ -1,29 +1,13 @@
 #include "shell/ui/MainHost.h"
-#include "model/SaveHooks.h"
 
-#include "ai/ui/AiBatchCommand.h"
-#include "ai/ui/AiUi.h"
-#include "app/Startup.h"
-#include "shell/ui/WheelRouter.h"
-#include "shell/ui/frmAbout.h"
-#include "form/ui/DataForm.h"
-#include "form/ui/FormViewerLink.h"
-#include "form/ui/LettersCommands.h"
-#include "form/ui/SearchCommands.h"
-#include "form/ui/TypingAidsCommands.h"
 #include "model/Notifier.h"
+#include "model/SaveHooks.h"
 #include "model/modLog.h"
 #include "model/modSafeSave.h"
-#include "net/modUpdate.h"
 #include "platform/Process.h"
-#include "form/ui/DataDock.h"
-#include "viewer/ui/ImageFxUi.h"
-#include "viewer/ui/MainStatusBar.h"
-#include "viewer/ui/ScanList.h"
-#include "viewer/ui/ScanViewport.h"
-#include "viewer/ui/ToolsPanel.h"
-#include "viewer/ui/Viewer.h"
-#include "viewer/ui/ViewerCommands.h"
+#include "shell/MainStart.h"
+#include "shell/ui/WheelRouter.h"
+#include "shell/ui/frmAbout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,7 +50,7 @@ QFont StatusFont() {
 
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+MainHost::MainHost(const Parts& parts, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("MERO 2.0 - Talwendor"));
 
@@ -74,12 +58,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     client_->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client_);
 
-    viewer_ = new Viewer(state_, client_);
-    lstPics_ = CreateScanList();
-    picTools_ = CreateToolsPanel();
-    Picture2_ = CreateViewer();
-    status_ = CreateStatusBar();
-    frmIndeks_ = CreateDataForm();
+    const Areas areas = parts.createAreas(*this, client_);
+    viewer_ = areas.viewer;
+    lstPics_ = areas.scanList;
+    picTools_ = areas.toolsPanel;
+    Picture2_ = areas.viewport;
+    status_ = areas.statusBar;
+    frmIndeks_ = areas.dataForm;
+    indexForm_ = areas.indexForm;
     BuildSavingIndicator();
     {
         SaveHooks save = CurrentSaveHooks();
@@ -89,40 +75,16 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
     BuildMenus();
     BuildPopupMenu();
-    AttachViewer(*this, *viewer_);
-    // The enhancement: its settings, the icon bar on the scan and the dialog "Obraz".
-    AttachImageFx(*this, *viewer_);
-    // Reading the scan with AI: Ctrl+G, the icon on the bar, the marks and the region boxes.
-    AttachAi(*this, *viewer_);
-    // The data form joined to the viewer; "Połącz z kolejnym" switches the shown entry's merge.
-    LinkFormAndViewer(*indexForm(), *viewer_, state_, loadPicsSteps);
-    indexForm()->Hooks().setMergeCheck = [this](qint16 merge) {
-        QAction* item = action(QStringLiteral("mnuPopMerge"));
-        if (item && merge == 1) item->setChecked(true);
-        if (item && merge == 0) item->setChecked(false);
-    };
-    Route(QStringLiteral("mnuPopMerge"), [this] { indexForm()->mnuPopMerge_Click(); });
-    // Usable once a scan is shown (scan switching decides).
-    if (QAction* item = action(QStringLiteral("mnuPopMerge"))) item->setEnabled(false);
-    // Completion, surname capitals, the other-persons rows and the window's shortcuts.
-    AttachTypingAids(*this);
-    // The palette of German and Polish letters.
-    AttachLetters(*this);
-    // Searching the open units for a text, and going back.
-    AttachSearch(*this);
-    // Docked on any side or in its own window, enlarged: the "Widok" menu.
-    AttachDataDock(*this);
-    // Gemini reading every scan without entries in the background.
-    AttachAiBatch(*this);
+    if (parts.attach) parts.attach(*this);
 
     tmrLED_ = new QTimer(this);
     tmrLED_->setObjectName(QStringLiteral("tmrLED"));
     tmrLED_->setInterval(500);
-    connect(tmrLED_, &QTimer::timeout, this, &frmMain::tmrLED_Timer);
+    connect(tmrLED_, &QTimer::timeout, this, &MainHost::tmrLED_Timer);
     tmrUpdate_ = new QTimer(this);
     tmrUpdate_->setObjectName(QStringLiteral("tmrUpdate"));
     tmrUpdate_->setInterval(3000);
-    connect(tmrUpdate_, &QTimer::timeout, this, &frmMain::tmrUpdate_Timer);
+    connect(tmrUpdate_, &QTimer::timeout, this, &MainHost::tmrUpdate_Timer);
 
     client_->installEventFilter(this);
     // Below the layout's minimum nothing is laid out any more and the data form could be
@@ -139,7 +101,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     resize(1100, 760);
 }
 
-frmMain::~frmMain() {
+MainHost::~MainHost() {
     // Ended without its window being closed (the event loop was told to quit): the closing
     // steps still run, so the entry being typed is stored.
     askBeforeLosingData_ = false;
@@ -149,49 +111,13 @@ frmMain::~frmMain() {
     SetSaveHooks(save);
 }
 
-// ---- child areas -------------------------------------------------------------------------
+// ---- entry table ----------------------------------------------------------------------------
 
-QWidget* frmMain::CreateScanList() {
-    return viewer_->List();
-}
-
-QWidget* frmMain::CreateToolsPanel() {
-    return viewer_->Tools();
-}
-
-QWidget* frmMain::CreateViewer() {
-    return viewer_->Viewport();
-}
-
-QWidget* frmMain::CreateStatusBar() {
-    return viewer_->StatusBar();
-}
-
-QWidget* frmMain::CreateDataForm() {
-    auto* form = new DataForm(state_, client_);
-    form->Hooks().isFloating = [this] { return floating_; };
-    // Closing stores what is typed into the current entry and saves the changed units.
-    hooks.storeBoxes = [this] {
-        if (DataForm* f = indexForm()) f->StoreBoxes(state_.currentEntry);
-    };
-    loadPicsSteps.resetAgeUnits = [this] {
-        if (DataForm* f = indexForm()) {
-            f->ResetAgeUnits();
-            f->ForgetShownUnit();
-        }
-    };
-    return form;
-}
-
-DataForm* frmMain::indexForm() const {
-    return qobject_cast<DataForm*>(frmIndeks_);
-}
-
-void frmMain::LoadPics(bool localOnly) {
+void MainHost::LoadPics(bool localOnly) {
     mero::LoadPics(state_, localOnly, downloading, loadPicsSteps);
 }
 
-void frmMain::BuildSavingIndicator() {
+void MainHost::BuildSavingIndicator() {
     shpLED_ = new QLabel(Picture2_);
     shpLED_->setObjectName(QStringLiteral("shpLED"));
     shpLED_->setGeometry(6, 6, 12, 12);
@@ -201,7 +127,7 @@ void frmMain::BuildSavingIndicator() {
     lblSaving_->hide();
 }
 
-void frmMain::StyleSavingIndicator() {
+void MainHost::StyleSavingIndicator() {
     // Styled when first lit: a style sheet costs the window's start a style of its own per label.
     shpLED_->setStyleSheet(QStringLiteral("background-color: rgb(230, 0, 0); border-radius: 6px;"));
     lblSaving_->setStyleSheet(
@@ -212,7 +138,7 @@ void frmMain::StyleSavingIndicator() {
 
 // ---- menus ----------------------------------------------------------------------------------
 
-QAction* frmMain::AddItem(QMenu* menu, const QString& name, const QString& caption) {
+QAction* MainHost::AddItem(QMenu* menu, const QString& name, const QString& caption) {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
     // Items come alive when their handler is routed to them.
@@ -222,7 +148,7 @@ QAction* frmMain::AddItem(QMenu* menu, const QString& name, const QString& capti
     return a;
 }
 
-void frmMain::BuildMenus() {
+void MainHost::BuildMenus() {
     QMenuBar* bar = menuBar();
 
     QMenu* plik = bar->addMenu(QStringLiteral("Plik"));
@@ -302,7 +228,7 @@ void frmMain::BuildMenus() {
     Route(QStringLiteral("mnuPomocO"), [this] { mnuPomocO_Click(); });
 }
 
-void frmMain::BuildPopupMenu() {
+void MainHost::BuildPopupMenu() {
     mnuPop_ = new QMenu(this);
     mnuPop_->setObjectName(QStringLiteral("mnuPop"));
     AddItem(mnuPop_, QStringLiteral("mnuPoPCenter"), QStringLiteral("Centruj"));
@@ -318,7 +244,7 @@ void frmMain::BuildPopupMenu() {
     AddItem(mnuPop_, QStringLiteral("mnuPopSave"), QStringLiteral("Zapisz plik"));
 }
 
-void frmMain::Route(const QString& actionName, std::function<void()> handler) {
+void MainHost::Route(const QString& actionName, std::function<void()> handler) {
     QAction* a = action(actionName);
     if (!a) return;
     const QString where = HandlerName(actionName);
@@ -331,11 +257,11 @@ void frmMain::Route(const QString& actionName, std::function<void()> handler) {
     a->setEnabled(true);
 }
 
-QAction* frmMain::action(const QString& objectName) const {
+QAction* MainHost::action(const QString& objectName) const {
     return actions_.value(objectName, nullptr);
 }
 
-void frmMain::UpdateViewMenuChecks() {
+void MainHost::UpdateViewMenuChecks() {
     for (int i = 0; i < 5; ++i) {
         if (QAction* a = action(QStringLiteral("mnuViewDock_%1").arg(i))) a->setChecked(i == view_.placement);
         if (QAction* a = action(QStringLiteral("mnuViewSize_%1").arg(i)))
@@ -346,12 +272,12 @@ void frmMain::UpdateViewMenuChecks() {
 
 // ---- start-up -------------------------------------------------------------------------------
 
-void frmMain::RunHook(const std::function<void()>& hook, const char* where) {
+void MainHost::RunHook(const std::function<void()>& hook, const char* where) {
     if (!hook) return;
     Guarded(QString::fromLatin1(where), hook);
 }
 
-void frmMain::Load() {
+void MainHost::Load() {
     if (loaded_) return;
     loaded_ = true;
     // Each step on its own: a part that fails to start must not leave the window without its
@@ -411,7 +337,7 @@ void frmMain::Load() {
     Form_Resize();
 }
 
-void frmMain::Form_Activate() {
+void MainHost::Form_Activate() {
     firstActivation_ = false;
     Guarded(QStringLiteral("frmMain.Form_Activate"), [this] {
         if (hooks.recordDataLayout) hooks.recordDataLayout();
@@ -421,29 +347,29 @@ void frmMain::Form_Activate() {
 
 // ---- layout ---------------------------------------------------------------------------------
 
-void frmMain::SetDataFormGeometry(int width, int height) {
+void MainHost::SetDataFormGeometry(int width, int height) {
     formWidth_ = width;
     formHeight_ = height;
 }
 
-void frmMain::SetDataFormPlacement(int placement, bool floating) {
+void MainHost::SetDataFormPlacement(int placement, bool floating) {
     placement_ = placement;
     floating_ = floating;
     view_.placement = placement;
     if (placement >= 0 && placement <= 3) view_.lastDocked = placement;
 }
 
-int frmMain::dataFormWidth() const {
+int MainHost::dataFormWidth() const {
     if (formWidth_ > 0) return formWidth_;
     const QScreen* s = screen();
     return DefaultFormWidth(s ? s->logicalDotsPerInchX() : 96.0);
 }
 
-int frmMain::dataFormHeight() const {
+int MainHost::dataFormHeight() const {
     return formHeight_ > 0 ? formHeight_ : kDataFormHeight;
 }
 
-void frmMain::Form_Resize() {
+void MainHost::Form_Resize() {
     try {
         const QSize client = client_->size();
         if (!LayoutFits(client.width(), client.height())) return;
@@ -479,7 +405,7 @@ void frmMain::Form_Resize() {
 
 // ---- events ---------------------------------------------------------------------------------
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+bool MainHost::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::Resize) {
         Form_Resize();
         return false;
@@ -488,7 +414,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool frmMain::MainWndProc(QEvent* event) {
+bool MainHost::MainWndProc(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
         if (firstActivation_) Form_Activate();
@@ -521,7 +447,7 @@ bool frmMain::MainWndProc(QEvent* event) {
 
 // ---- timers ---------------------------------------------------------------------------------
 
-void frmMain::ShowSavingIndicator() {
+void MainHost::ShowSavingIndicator() {
     if (lblSaving_->styleSheet().isEmpty()) StyleSavingIndicator();
     shpLED_->show();
     shpLED_->raise();
@@ -530,7 +456,7 @@ void frmMain::ShowSavingIndicator() {
     tmrLED_->start();
 }
 
-void frmMain::tmrLED_Timer() {
+void MainHost::tmrLED_Timer() {
     Guarded(QStringLiteral("frmMain.tmrLED_Timer"), [this] {
         tmrLED_->stop();
         shpLED_->hide();
@@ -538,7 +464,7 @@ void frmMain::tmrLED_Timer() {
     });
 }
 
-void frmMain::tmrUpdate_Timer() {
+void MainHost::tmrUpdate_Timer() {
     Guarded(QStringLiteral("frmMain.tmrUpdate_Timer"), [this] {
         tmrUpdate_->stop();
         if (hooks.deleteUpdateLeftovers) hooks.deleteUpdateLeftovers();
@@ -547,11 +473,11 @@ void frmMain::tmrUpdate_Timer() {
 
 // ---- menu handlers of the window ------------------------------------------------------------
 
-void frmMain::mnuPlikZamknij_Click() {
+void MainHost::mnuPlikZamknij_Click() {
     Guarded(QStringLiteral("frmMain.mnuPlikZamknij_Click"), [this] { close(); });
 }
 
-void frmMain::mnuPomocO_Click() {
+void MainHost::mnuPomocO_Click() {
     Guarded(QStringLiteral("frmMain.mnuPomocO_Click"), [this] {
         frmAbout about(this);
         about.exec();
@@ -560,7 +486,7 @@ void frmMain::mnuPomocO_Click() {
 
 // ---- closing --------------------------------------------------------------------------------
 
-void frmMain::closeEvent(QCloseEvent* event) {
+void MainHost::closeEvent(QCloseEvent* event) {
     if (!Form_Unload()) {
         event->ignore();
         return;
@@ -568,9 +494,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool frmMain::KeepOpenAfterFailedSave(int failuresBefore) {
+bool MainHost::KeepOpenAfterFailedSave(int failuresBefore) {
     const bool failed = SafeSaveFailureCount() != failuresBefore;
-    const int ages = indexForm() ? indexForm()->UnconvertedAges() : 0;
+    const int ages = hooks.unconvertedAges ? hooks.unconvertedAges() : 0;
     if (!askBeforeLosingData_ || (!failed && ages == 0)) return false;
     QString text;
     if (failed)
@@ -593,7 +519,7 @@ bool frmMain::KeepOpenAfterFailedSave(int failuresBefore) {
     return true;
 }
 
-bool frmMain::Form_Unload() {
+bool MainHost::Form_Unload() {
     if (unloaded_) return true;
     unloaded_ = true;
     closing_ = true;
@@ -621,7 +547,7 @@ bool frmMain::Form_Unload() {
         const QString path = pendingRestart_;
         pendingRestart_.clear();
         LogWrite(QStringLiteral("Ponowne uruchomienie: ") + path);
-        RestartAfterUpdate(path);
+        if (hooks.restartAfterUpdate) hooks.restartAfterUpdate(path);
     });
     return true;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "model/EntryTable.h"
 #include "model/LoadPics.h"
+#include "model/LoginValues.h"
+#include "platform/SettingsStore.h"
 #include "shell/MainLayout.h"
 #include "shell/WheelAccumulator.h"
-#include "model/EntryTable.h"
-#include "net/Login.h"
-#include "platform/SettingsStore.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -23,16 +23,33 @@ class DataForm;
 class Viewer;
 class WheelRouter;
 
-// The main window: the scan list with the tools panel under it, the scan viewer, the data
-// form and the status bar, the menus, and the run of the program from start to close.
-// The parts shown in it are built in their own files and joined here through the creation
-// functions (Create...) and the hooks below.
-class frmMain : public QMainWindow {
+// The main window as the host of the program's parts: the scan list with the tools panel
+// under it, the scan viewer, the data form and the status bar, the menus, and the run of the
+// program from start to close. It knows the parts shown in it only by name: they are made
+// by the composition of the program through Parts, and join through Route and the hooks.
+class MainHost : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit frmMain(QWidget* parent = nullptr);
-    ~frmMain() override;
+    // The areas the window shows, each a child of the client area with the area's objectName.
+    struct Areas {
+        Viewer* viewer = nullptr; // the scan list, tools panel, viewer and status bar as one part
+        QWidget* scanList = nullptr;
+        QWidget* toolsPanel = nullptr;
+        QWidget* viewport = nullptr;
+        QWidget* statusBar = nullptr;
+        QWidget* dataForm = nullptr;
+        DataForm* indexForm = nullptr; // the same data form
+    };
+    // How the composition builds the window: first the areas (in the client area), then, once
+    // the menus exist, the parts joined to them.
+    struct Parts {
+        std::function<Areas(MainHost&, QWidget* client)> createAreas;
+        std::function<void(MainHost&)> attach;
+    };
+
+    explicit MainHost(const Parts& parts, QWidget* parent = nullptr);
+    ~MainHost() override;
 
     // Runs the start-up steps (settings, blank entry, fixed geometry, start log line,
     // folders, view settings, timers). Call once, after the hooks are set, before show().
@@ -66,6 +83,10 @@ public:
         std::function<void()> stopDownload;
         std::function<void()> saveImageSettings;
         std::function<void()> storeBoxes;
+        // Entries whose typed year of birth is not yet turned into an age (asked about on close).
+        std::function<int()> unconvertedAges;
+        // Starts the program file left by the self-update (SetPendingRestart).
+        std::function<void(const QString&)> restartAfterUpdate;
     };
     Hooks hooks;
 
@@ -89,7 +110,7 @@ public:
     QWidget* viewer() const { return Picture2_; }
     QWidget* mainStatus() const { return status_; }
     QWidget* dataForm() const { return frmIndeks_; }
-    DataForm* indexForm() const;
+    DataForm* indexForm() const { return indexForm_; }
     QWidget* clientArea() const { return client_; }
     // The scan list, tools panel, viewer and status bar as one part.
     Viewer* scanViewer() const { return viewer_; }
@@ -134,14 +155,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // One construction point per area; each returns a child of the client area with the
-    // area's objectName. Replace the body to put the real control in.
-    QWidget* CreateScanList();
-    QWidget* CreateToolsPanel();
-    QWidget* CreateViewer();
-    QWidget* CreateStatusBar();
-    QWidget* CreateDataForm();
-
     void BuildMenus();
     void BuildPopupMenu();
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption);
@@ -172,6 +185,7 @@ private:
     QWidget* Picture2_ = nullptr;
     QWidget* status_ = nullptr;
     QWidget* frmIndeks_ = nullptr;
+    DataForm* indexForm_ = nullptr;
     QLabel* shpLED_ = nullptr;
     QLabel* lblSaving_ = nullptr;
     QMenu* mnuPop_ = nullptr;

@@ -1,7 +1,7 @@
 #include "viewer/ui/ImageFxUi.h"
 
-#include "shell/ui/MainHost.h"
 #include "model/modLog.h"
+#include "shell/ui/MainHost.h"
 #include "viewer/ImageFx.h"
 #include "viewer/ScanView.h"
 #include "viewer/ui/FxBar.h"
@@ -130,7 +130,7 @@ void ImageFxUi::CloseDown() {
     SaveFxSettings(Fx().Settings());
 }
 
-ImageFxUi* AttachImageFx(frmMain& w, Viewer& v) {
+ImageFxUi* AttachImageFx(MainHost& w, Viewer& v) {
     auto* ui = new ImageFxUi(v, &w);
     w.hooks.readImageSettings = [ui] { ui->ReadSettings(); };
     w.hooks.createIconBar = [ui] { ui->CreateFxBar(); };

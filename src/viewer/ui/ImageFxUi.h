@@ -12,7 +12,7 @@ class FxBar;
 class ImageFx;
 class Viewer;
 class frmImage;
-class frmMain;
+class MainHost;
 
 // The image enhancement's part of the main window: the "Obraz" settings read at start and
 // saved at closing, the icon bar on the viewer and the dialog "Obraz".
@@ -58,6 +58,6 @@ private:
 
 // Joins the enhancement to the main window: the start-up, layout and closing steps and the menu
 // item "Obraz (jasność, kontrast)...".
-ImageFxUi* AttachImageFx(frmMain& w, Viewer& v);
+ImageFxUi* AttachImageFx(MainHost& w, Viewer& v);
 
 } // namespace mero

@@ -1,8 +1,8 @@
 #include "viewer/ui/ViewerCommands.h"
 
-#include "shell/ui/MainHost.h"
 #include "model/SaveHooks.h"
 #include "model/modLog.h"
+#include "shell/ui/MainHost.h"
 #include "viewer/ui/MainStatusBar.h"
 #include "viewer/ui/ToolsPanel.h"
 #include "viewer/ui/Viewer.h"
@@ -13,7 +13,7 @@
 
 namespace mero {
 
-void AttachViewer(frmMain& w, Viewer& v) {
+void AttachViewer(MainHost& w, Viewer& v) {
     w.Route(QStringLiteral("mnuPoPCenter"), [&v] { v.CenterView(); });
     w.Route(QStringLiteral("mnuPopRotL"), [&v] { v.RotateScan(-1); });
     w.Route(QStringLiteral("mnuPopRotR"), [&v] { v.RotateScan(1); });
@@ -22,7 +22,7 @@ void AttachViewer(frmMain& w, Viewer& v) {
     w.Route(QStringLiteral("mnuPopLink"), [&v] { v.CopyLink(false); });
     w.Route(QStringLiteral("mnuPopForumLink"), [&v] { v.CopyLink(true); });
 
-    QPointer<frmMain> win(&w);
+    QPointer<MainHost> win(&w);
     v.hooks.showContextMenu = [win](QPoint at) {
         if (win && win->popupMenu()) win->popupMenu()->popup(at);
     };
