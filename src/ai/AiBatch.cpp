@@ -136,6 +136,15 @@ void AiBatch::Stop(const QString& reason) {
     SetStatus(BatchStopStatusText(reason, counts_));
 }
 
+bool AiBatch::ShownAndTyped(int entryOne) const {
+    const EntryTable& table = state_.table;
+    const int current = state_.currentEntry;
+    if (!table.isValidIndex(current) || !table.isValidIndex(entryOne) ||
+        !SameScan(table.at(current), table.at(entryOne)))
+        return false;
+    return hooks.formTyped ? hooks.formTyped() : table.at(current).changed;
+}
+
 void AiBatch::DropRequest() {
     if (!request_) return;
     request_->Abort();
@@ -174,7 +183,12 @@ void AiBatch::SendNext() {
             Stop(QString::fromUtf8(kBatchUnitsChanged));
             return;
         }
-        if (IsBatchCandidate(table, one)) break;
+        if (IsBatchCandidate(table, one)) {
+            if (!ShownAndTyped(one)) break;
+            // Decided before sending: the answer would be thrown away, and the request would
+            // cost the user's quota for nothing.
+            LogWrite(QStringLiteral("AI:  skan otwarty i edytowany - nie wysłany"));
+        }
         ++counts_.skipped;
         ++counts_.position;
     }
@@ -300,7 +314,7 @@ AiBatch::Applied AiBatch::ApplyAnswer(const QString& identity, const JsonValue& 
     const bool shownHere = table.isValidIndex(current) && SameScan(table.at(current), table.at(one));
     // Whatever was typed meanwhile stays: into the scan shown (not stored yet), or into any
     // scan of the list (stored when the user moved on).
-    if ((shownHere && table.at(current).changed) || !IsBatchCandidate(table, one)) {
+    if (ShownAndTyped(one) || !IsBatchCandidate(table, one)) {
         LogWrite(QStringLiteral("AI:  skan otwarty i edytowany - wynik pominięty"));
         ++counts_.skipped;
         return Applied::NotHere;

@@ -30,6 +30,10 @@ struct AiBatchHooks {
     // A year of birth read for an entry without a year: the form keeps it for that entry's age
     // box until the year is given.
     std::function<void(int entry, int slot, const QString& text)> keepBirthYear;
+    // Whether the form holds, for the current entry, something typed that a reading of its scan
+    // would write over: data in the boxes or persons of the shown field set, or "Brak danych"
+    // ticked. A type chosen alone is none. Without the hook the entry's `changed` tells.
+    std::function<bool()> formTyped;
 };
 
 // The scan list as the batch sees it when it starts.
@@ -84,6 +88,9 @@ private:
         NotHere, // nothing applied: the scan is gone (other units opened) or was typed into
     };
     Applied ApplyAnswer(const QString& identity, const JsonValue& answer);
+    // Whether the scan of `entryOne` is the one shown and typed into (see formTyped): the batch
+    // neither sends it nor writes an answer over it.
+    bool ShownAndTyped(int entryOne) const;
     void DropRequest();
     void ShowProgress(const QString& suffix = QString());
     void SetStatus(const QString& text);

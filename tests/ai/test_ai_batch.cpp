@@ -400,19 +400,20 @@ TEST_F(Batch, WhatIsTypedMeanwhileIsNeverWrittenOver) {
     state.table[1].changed = true;
     state.table[3].nodata = 1;
     ASSERT_TRUE(AwaitAnswer());
+    // Scan 2, shown and typed into, is passed over without a request; scan 3 is read.
     ASSERT_TRUE(SendAndAnswer());
-    ASSERT_TRUE(SendAndAnswer()); // scan 3, read
-    clock.Tick();                 // scan 4 is passed over without a request
+    clock.Tick(); // scan 4 is passed over without a request
     EXPECT_FALSE(batch.Running());
-    EXPECT_EQ(Served(), 3);
+    EXPECT_EQ(Served(), 2);
 
     ASSERT_EQ(state.table.size(), 4);
     EXPECT_EQ(state.table.at(0).data[4], QStringLiteral("Wojciech"));
     EXPECT_EQ(state.table.at(1).data[4], QString());
-    EXPECT_EQ(state.table.at(2).data[4], QStringLiteral("dziecko_imiona 3.1"));
+    EXPECT_EQ(state.table.at(2).data[4], QStringLiteral("dziecko_imiona 2.1"));
     EXPECT_EQ(state.table.at(3).data[4], QString());
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_EQ(Log().count(QStringLiteral("AI:  skan otwarty i edytowany - wynik pominięty")), 2);
+    EXPECT_EQ(Log().count(QStringLiteral("AI:  skan otwarty i edytowany - wynik pominięty")), 1);
+    EXPECT_EQ(Log().count(QStringLiteral("AI:  skan otwarty i edytowany - nie wysłany")), 1);
     EXPECT_EQ(statuses.last(),
               QStringLiteral("Odczyt AI zakończony: odczytano 1 z 4 skanów (wpisy: 1, pominięte: 3) - "
                              "sprawdź wpisy"));

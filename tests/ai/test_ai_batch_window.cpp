@@ -19,6 +19,7 @@
 #include "viewer/ui/ScanList.h"
 #include "viewer/ui/Viewer.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -319,4 +320,52 @@ TEST_F(BatchWindow, AYearOfBirthWithoutTheRecordsYearWaitsInTheFormAndTheSummary
     EXPECT_EQ(saved[4].year, QStringLiteral("1900"));
     EXPECT_EQ(saved[4].data[2], QString::number(qint64(49) * 31557600));
     EXPECT_EQ(saved[4].age_prim_type, kAgeUnitYearOfBirth);
+}
+
+// A type chosen in the empty form of the scan shown is no edit: that scan is read and shown. A
+// scan the batch would not fill (its form typed into, not stored yet) is not sent at all: no
+// request of the user's quota spent on an answer thrown away.
+TEST_F(BatchWindow, ATypeChosenOnAnEmptyEntryIsNoEditAndAScanTypedIntoIsNotSent) {
+    frmMain w;
+    Open(w);
+    AiBatch& batch = AiBatchOf(w)->Batch();
+    // The user opens the type list of the empty form and chooses a type in it.
+    QComboBox* types = w.indexForm()->TypeList();
+    types->showPopup();
+    QAbstractItemView* view = types->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    view->setCurrentIndex(view->model()->index(DocTypeRow(QStringLiteral("usc_a")), 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    IndexState& s = w.indexState();
+    ASSERT_TRUE(s.table.at(s.currentEntry).changed);
+
+    notes.answers.enqueue(Notifier::Answer::Yes);
+    ClickMenuItem(w, "mnuTools", "mnuToolsAiAll");
+    ASSERT_TRUE(batch.Running());
+    ASSERT_EQ(batch.Counts().total, 5);
+    ASSERT_TRUE(SendAndAnswer(batch));
+    EXPECT_EQ(Box(w, "txtDataA_4")->text(), QStringLiteral("dziecko_imiona 1.1"));
+    EXPECT_EQ(s.table.at(0).data[4], QStringLiteral("dziecko_imiona 1.1"));
+
+    // On scan 2 the user types a name; the batch passes the scan over without asking for it.
+    ClickScanRow(w, 1);
+    QLineEdit* father = Box(w, "txtDataA_0");
+    QTest::mouseClick(father, Qt::LeftButton);
+    QTest::keyClicks(father, QStringLiteral("Wojciech"));
+    ASSERT_TRUE(SendAndAnswer(batch));
+    EXPECT_EQ(GeminiServed(*server), 2);
+    EXPECT_EQ(s.table.at(2).picnum, 3);
+    EXPECT_EQ(s.table.at(2).data[4], QStringLiteral("dziecko_imiona 2.1"));
+    EXPECT_EQ(father->text(), QStringLiteral("Wojciech"));
+    EXPECT_TRUE(FromAnsi(ReadAll(QStringLiteral("mero_http.log")))
+                    .contains(QStringLiteral("AI:  skan otwarty i edytowany - nie wysłany")));
+    ASSERT_TRUE(SendAndAnswer(batch));
+    ASSERT_TRUE(SendAndAnswer(batch));
+    clock.Tick();
+    EXPECT_FALSE(batch.Running());
+    EXPECT_EQ(GeminiServed(*server), 4);
+    EXPECT_EQ(Status(w),
+              QStringLiteral("Odczyt AI zakończony: odczytano 4 z 5 skanów (wpisy: 4, pominięte: 1) - "
+                             "sprawdź wpisy"));
+    EXPECT_EQ(father->text(), QStringLiteral("Wojciech"));
 }

@@ -2,11 +2,13 @@
 
 #include "ai/ui/AiUi.h"
 #include "form/ui/DataForm.h"
+#include "model/IndexEntry.h"
 #include "model/modLog.h"
 #include "shell/ui/MainHost.h"
 #include "viewer/ui/ScanList.h"
 #include "viewer/ui/Viewer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 namespace mero {
@@ -30,6 +32,16 @@ AiBatchCommand::AiBatchCommand(MainHost& window)
     };
     h.keepBirthYear = [&window](int entry, int slot, const QString& text) {
         if (DataForm* form = window.indexForm()) form->KeepBirthYear(entry, slot, text);
+    };
+    // Choosing a type marks the entry changed, but a reading writes nothing over it: only
+    // data typed into the shown set, or "Brak danych", keeps the batch off the scan shown.
+    h.formTyped = [&window] {
+        const DataForm* form = window.indexForm();
+        if (!form) return false;
+        if (form->NoDataBox()->isChecked()) return true;
+        const int row = form->TypeList()->currentIndex();
+        const AiUi* ui = AiUi::Of(&window);
+        return ui && row >= 0 && row < DocTypes().size() && ui->FormHasData(DocTypes()[row].field_group);
     };
 
     // The batch item's caption says whether a batch runs.
