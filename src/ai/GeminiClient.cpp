@@ -218,11 +218,13 @@ bool GenerateContent(const QByteArray& body, QByteArray& response, const GeminiR
                                kGenerateTimeoutMs, response, length))
             return true;
         const int delay = SingleReadRetryDelayMs(attempt, LastHttpStatus());
-        if (delay == 0) return false;
+        // Stopped (the user gave the read up, or the program is closing): no more attempts.
+        if (delay == 0 || RequestsStopped()) return false;
         if (waits.status)
             waits.status(QStringLiteral("Serwer Gemini przeciążony - ponowienie (") +
                          QString::number(attempt + 1) + QStringLiteral("/3)..."));
         if (waits.wait) waits.wait(delay);
+        if (RequestsStopped()) return false;
     }
     return false;
 }

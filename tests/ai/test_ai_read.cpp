@@ -3,6 +3,7 @@
 // into the form with their colours, the region boxes stored and drawn on the scan while the
 // focus is in a filled box, and every refusal and failure.
 #include "AiReadFixture.h"
+#include "DemoRequests.h"
 #include "TypingDriver.h"
 
 #include "ai/AiBoxStore.h"
@@ -18,8 +19,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace mero;
 using namespace mero::test;
@@ -473,6 +476,57 @@ TEST_F(AiReadFixture, AnAnswerThatFillsNothingLeavesTheFormAsItWas) {
     Viewer_().GoNextScan();
     EXPECT_EQ(Table().at(0).data[4], QStringLiteral("Ignacy"));
     EXPECT_EQ(Table().at(0).year, QStringLiteral("1890"));
+}
+
+// While a read waits (between attempts after an overloaded answer, or for an answer that does
+// not come), "Anuluj" under the waiting indicator is the one control that works: it ends the read
+// at once, with no further request, no warning, the form as it was and the window usable again.
+TEST_F(AiReadFixture, AnulujEndsAReadThatWaits) {
+    Open({"usc_a"});
+    FitWholeScan();
+    // The program's own wait between attempts (4 s, then 8 s), the window alive meanwhile.
+    Ui().retryWait.wait = [](int ms) { WaitMs(ms); };
+    const QString path = QStringLiteral("/v1beta/models/") + AiModel() + QStringLiteral(":generateContent");
+    const struct {
+        const char* what;
+        QMap<QString, QString> gemini;
+    } cases[] = {
+        {"between attempts after a 503", {{"statuses", "503,503,503"}}},
+        {"while the answer is awaited", {{"statuses", ""}, {"stall-ms", "6000"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notes.calls.clear();
+        ASSERT_TRUE(Gemini(c.gemini));
+        ResetRequestCounts(server);
+        bool offered = false;
+        QTimer::singleShot(700, &Window(), [&] {
+            auto* cancel = Window().findChild<QPushButton*>(QStringLiteral("cmdAiCancel"));
+            if (!cancel) return;
+            offered = cancel->isVisible() && cancel->isEnabled() &&
+                      cancel->text() == QStringLiteral("Anuluj") && IsBusy() &&
+                      !Window().scanList()->isEnabled();
+            const QString shots = qEnvironmentVariable("MERO_SCREENSHOT_DIR");
+            if (!shots.isEmpty() && QDir().mkpath(shots))
+                Window().grab().save(shots + QStringLiteral("/ai-read-cancel.png"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        PressCtrlG();
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(RequestCount(server, path), 1);
+        EXPECT_EQ(Status(), QStringLiteral("Odczyt przez AI anulowany"));
+        EXPECT_TRUE(notes.calls.isEmpty()) << notes.calls.value(0).text.toStdString();
+        EXPECT_EQ(Line("txtDataA_4")->text(), QString());
+        EXPECT_FALSE(Shown().changed);
+        EXPECT_FALSE(IsBusy());
+        EXPECT_FALSE(QApplication::overrideCursor());
+        EXPECT_TRUE(Window().scanList()->isEnabled());
+        EXPECT_FALSE(Find<QPushButton>("cmdAiCancel")->isVisible());
+    }
+    ASSERT_TRUE(Gemini({{"stall-ms", "0"}}));
+    // The next read goes as ever.
+    PressCtrlG();
+    EXPECT_EQ(Line("txtDataA_4")->text(), QStringLiteral("Jan Kanty"));
 }
 
 TEST_F(AiReadFixture, AnAnswerForAnotherScanFillsNothing) {

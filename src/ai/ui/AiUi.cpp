@@ -12,6 +12,7 @@
 #include "form/ui/DataForm.h"
 #include "model/Notifier.h"
 #include "model/modLog.h"
+#include "net/WinInetModule.h"
 #include "platform/SettingsStore.h"
 #include "shell/ui/MainHost.h"
 #include "viewer/ScanView.h"
@@ -146,7 +147,13 @@ void AiUi::AiReadScan() {
         const QString entryKey =
             state.table.isValidIndex(entry) ? AiBatchKey(state.table.at(entry)) : QString();
 
-        ShowAiBusy(viewer_);
+        // "Anuluj" stops the request out and any further attempt.
+        RequestGroup requests;
+        bool cancelled = false;
+        ShowAiBusy(viewer_, [&requests, &cancelled] {
+            cancelled = true;
+            requests.Stop();
+        });
         AiReadResult result;
         try {
             result = AiReadImage(prompt, jpeg, schema, retryWait);
@@ -155,6 +162,10 @@ void AiUi::AiReadScan() {
             throw;
         }
         HideAiBusy();
+        if (cancelled) {
+            LogWrite(QStringLiteral("AI: odczyt anulowany przez użytkownika"));
+            return viewer_.SetStatusText(QStringLiteral("Odczyt przez AI anulowany"));
+        }
 
         if (!result.ok) return Fail(QStringLiteral("Gemini nie odczytało skanu:\r\n\r\n") + result.text);
         if (!result.text.startsWith(QLatin1Char('{')))
