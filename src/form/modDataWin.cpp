@@ -36,46 +36,104 @@ bool IsStretchable(const FlowCtl& c) {
     return c.kind == CtlKind::TextBox && (c.rect.width() > kStretchWidth || c.rect.height() > kTallHeight);
 }
 
-// Places one line: an optional leading label and the controls after it. Gives the next y.
-int PlaceLine(const QList<FlowCtl>& ctls, int label, const QList<int>& run, int y, int width,
-              QList<QRect>& placed) {
+// The narrowest a control of a line may become.
+int NeededWidth(const FlowCtl& c) {
+    return std::max(c.minWidth, IsStretchable(c) ? kMinStretchWidth : 0);
+}
+
+// Places one line: an optional leading label and the controls after it, each with its caption
+// above it when it has one (`captionOf`, -1 for none). Controls that do not fit beside each
+// other at their needed widths go on further lines under the first. Gives the next y.
+int PlaceLine(const QList<FlowCtl>& ctls, int label, const QList<int>& run, const QList<int>& captionOf,
+              int y, int width, QList<QRect>& placed) {
     const int m = kFlowMargin;
     const int n = int(run.size());
     bool tall = false;
     for (int i : run)
         tall = tall || ctls[i].rect.height() > kTallHeight;
-    int x = m + kCaptionColumn;
-    if (label >= 0) {
-        const QRect& r = ctls[label].rect;
-        if (!tall && n > 0) {
-            placed[label] = QRect(m, y + kLabelOffset, kCaptionWidth, r.height());
-        } else {
-            placed[label] = QRect(m, y, width - 2 * m, r.height());
-            x = m;
-            y += kOwnLineStep;
-        }
+    int x0 = m + kCaptionColumn;
+    // A control that needs more than the space beside the caption column gets the full width.
+    for (int i : run)
+        tall = tall || NeededWidth(ctls[i]) > width - m - x0;
+    if (label >= 0 && (tall || n == 0)) {
+        placed[label] = QRect(m, y, width - 2 * m, ctls[label].rect.height());
+        x0 = m;
+        y += kOwnLineStep;
     }
     if (n == 0) return y + kLabelOffset;
+    const int avail = width - m - x0;
 
-    const int space = width - m - x - kGap * (n - 1);
-    long long stretch = 0, fixed = 0;
-    for (int i : run)
-        (IsStretchable(ctls[i]) ? stretch : fixed) += ctls[i].rect.width();
-    int tallest = 0;
+    // Lines of controls that fit beside each other at their needed widths.
+    QList<QList<int>> lines(1);
+    int used = 0;
     for (int i : run) {
-        const QRect& r = ctls[i].rect;
-        int w = r.width();
-        if (IsStretchable(ctls[i])) {
-            w = int(std::lround(double(space - fixed) * r.width() / double(stretch)));
-            w = std::max(w, kMinStretchWidth);
-        } else if (stretch == 0 && fixed > space) {
-            w = int(std::lround(double(r.width()) * space / double(fixed)));
+        const int need = NeededWidth(ctls[i]);
+        if (!lines.last().isEmpty() && used + kGap + need > avail) {
+            // A list goes on with the box before it (a number and its unit stay together).
+            QList<int> carried;
+            if (ctls[i].kind == CtlKind::ComboBox && lines.last().size() > 1 &&
+                ctls[lines.last().last()].kind == CtlKind::TextBox)
+                carried.append(lines.last().takeLast());
+            lines.append(carried);
+            used = carried.isEmpty() ? 0 : NeededWidth(ctls[carried.first()]);
         }
-        placed[i] = QRect(x, y, w, r.height());
-        x += w + kGap;
-        tallest = std::max(tallest, r.height());
+        used += (lines.last().isEmpty() ? 0 : kGap) + need;
+        lines.last().append(i);
     }
-    return y + tallest + kLineGap;
+
+    bool first = true;
+    for (const QList<int>& line : lines) {
+        const int space = avail - kGap * int(line.size() - 1);
+        long long stretch = 0, fixed = 0;
+        for (int i : line) {
+            if (IsStretchable(ctls[i])) {
+                stretch += ctls[i].rect.width();
+            } else {
+                fixed += std::max(ctls[i].rect.width(), NeededWidth(ctls[i]));
+            }
+        }
+        bool captions = false;
+        for (int i : line)
+            captions = captions || captionOf[i] >= 0;
+        const int boxTop = captions ? y + kOwnLineStep : y;
+        if (first && label >= 0 && !tall)
+            placed[label] = QRect(m, boxTop + kLabelOffset, kCaptionWidth, ctls[label].rect.height());
+        first = false;
+        // The stretchable controls share what the fixed ones leave, in proportion to their
+        // designed widths; one whose share is below its need takes its need and the others share
+        // the rest.
+        long long share = space - fixed, shareOf = stretch;
+        QList<int> atNeed;
+        for (int i : line) {
+            const QRect& r = ctls[i].rect;
+            if (IsStretchable(ctls[i]) &&
+                double(space - fixed) * r.width() / double(stretch) < NeededWidth(ctls[i])) {
+                atNeed.append(i);
+                share -= NeededWidth(ctls[i]);
+                shareOf -= r.width();
+            }
+        }
+        int x = x0;
+        int tallest = 0;
+        for (int i : line) {
+            const QRect& r = ctls[i].rect;
+            int w = r.width();
+            if (IsStretchable(ctls[i])) {
+                w = atNeed.contains(i) || shareOf <= 0
+                        ? 0
+                        : int(std::lround(double(share) * r.width() / double(shareOf)));
+            } else if (stretch == 0 && fixed > space) {
+                w = int(std::lround(double(r.width()) * space / double(fixed)));
+            }
+            w = std::max(w, NeededWidth(ctls[i]));
+            placed[i] = QRect(x, boxTop, w, r.height());
+            if (captionOf[i] >= 0) placed[captionOf[i]] = QRect(x, y, w, ctls[captionOf[i]].rect.height());
+            x += w + kGap;
+            tallest = std::max(tallest, r.height());
+        }
+        y = boxTop + tallest + kLineGap;
+    }
+    return y;
 }
 
 } // namespace
@@ -188,6 +246,36 @@ FlowResult ReflowSetFrame(const QList<FlowCtl>& ctls, int width) {
         }
     }
 
+    // Column captions: a label on a row of labels only, standing above a box or a list that
+    // starts where it starts, belongs to that control.
+    QList<int> captionOf(n, -1);
+    QList<bool> isCaption(n, false);
+    auto onlyLabelsBeside = [&](int i) {
+        for (int j = 0; j < n; ++j)
+            if (std::abs(ctls[j].rect.top() - ctls[i].rect.top()) <= kRowTolerance &&
+                ctls[j].kind != CtlKind::Label)
+                return false;
+        return true;
+    };
+    for (int i = 0; i < n; ++i) {
+        if (ctls[i].kind != CtlKind::Label || owner[i] >= 0 || !onlyLabelsBeside(i)) continue;
+        int best = -1;
+        for (int j = 0; j < n; ++j) {
+            const CtlKind k = ctls[j].kind;
+            if ((k != CtlKind::TextBox && k != CtlKind::ComboBox) || owner[j] >= 0 || captionOf[j] >= 0)
+                continue;
+            const int below = ctls[j].rect.top() - ctls[i].rect.top();
+            if (below <= 0 || below > kCaptionReach ||
+                std::abs(ctls[j].rect.left() - ctls[i].rect.left()) > kRowTolerance)
+                continue;
+            if (best < 0 || ctls[j].rect.top() < ctls[best].rect.top()) best = j;
+        }
+        if (best >= 0) {
+            captionOf[best] = i;
+            isCaption[i] = true;
+        }
+    }
+
     const int m = kFlowMargin;
     int y = m;
     int start = 0;
@@ -199,7 +287,7 @@ FlowResult ReflowSetFrame(const QList<FlowCtl>& ctls, int width) {
             ++end;
         QList<int> row;
         for (int k = start; k < end; ++k)
-            if (owner[order[k]] < 0) row.append(order[k]);
+            if (owner[order[k]] < 0 && !isCaption[order[k]]) row.append(order[k]);
         start = end;
 
         int k = 0;
@@ -247,7 +335,7 @@ FlowResult ReflowSetFrame(const QList<FlowCtl>& ctls, int width) {
                 run.append(row[k]);
                 ++k;
             }
-            y = PlaceLine(ctls, label, run, y, width, out.placed);
+            y = PlaceLine(ctls, label, run, captionOf, y, width, out.placed);
         }
     }
     out.height = y + m;

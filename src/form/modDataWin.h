@@ -60,15 +60,19 @@ QRect PlaceCtlRect(int left, int top, int width, int height, double factor);
 // high and 12200 × factor wide.
 QSize DataFormPixelSize(bool vertical, int verticalHeightUnits, double factor);
 
-// One control of a set frame for the re-flow: its kind and designed rectangle.
+// One control of a set frame for the re-flow: its kind, designed rectangle and the narrowest
+// width that still shows what it holds (units at factor 1; 0 = no lower bound).
 struct FlowCtl {
     CtlKind kind = CtlKind::Label;
     QRect rect;
+    int minWidth = 0;
 };
 
 // A set frame re-flowed to `width`: the rectangle (units at factor 1, on the frame) of each
 // control in the order given, and the frame's flowed height. The controls are the visible ones
-// lying directly in the frame.
+// lying directly in the frame. No control is made narrower than its minimum width: a line whose
+// controls do not fit at their minimum goes on under the first, and a caption standing above a
+// box (a column caption of the wide form) stays above that box.
 struct FlowResult {
     QList<QRect> placed;
     int height = 0;

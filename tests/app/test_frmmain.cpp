@@ -42,7 +42,10 @@ protected:
         ASSERT_EQ(win.clientArea()->size(), QSize(w, h));
     }
     static QRect Geo(frmMain& win, const char* name) {
-        QWidget* c = win.findChild<QWidget*>(QString::fromLatin1(name));
+        // The form is placed through what holds it (it scrolls in it when its place is smaller).
+        QWidget* c = QLatin1String(name) == QLatin1String("frmIndeks")
+                         ? win.dataForm()
+                         : win.findChild<QWidget*>(QString::fromLatin1(name));
         return c ? c->geometry() : QRect(-1, -1, -1, -1);
     }
 

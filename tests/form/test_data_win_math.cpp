@@ -103,7 +103,7 @@ TEST(DataWinReflow, EmptyFrameIs300High) {
 }
 
 TEST(DataWinReflow, CaptionsAboveBoxesAndACaptionColumn) {
-    // Row 1: two captions above boxes (each alone on a line). Row 2: a row label and two
+    // Row 1: two captions above boxes (a row of captions only). Row 2: a row label and two
     // boxes (a line with a caption column). Row 3: a caption, a narrow box and a unit list.
     const QList<FlowCtl> ctls = {
         Lbl(870, 0, 1425, 180), Lbl(2325, 0, 1575, 180),                           // 0, 1
@@ -111,17 +111,54 @@ TEST(DataWinReflow, CaptionsAboveBoxesAndACaptionColumn) {
         Lbl(60, 705, 780),      Txt(870, 660, 555),      Cmb(1455, 660, 930, 300), // 5, 6, 7
     };
     const FlowResult r = ReflowSetFrame(ctls);
-    EXPECT_EQ(r.placed[0], QRect(60, 60, 4560, 180));
-    EXPECT_EQ(r.placed[1], QRect(60, 330, 4560, 180));
-    // y = 600: the caption column, then 4680 - 60 - 1560 - 60 = 3000 shared by the two boxes.
-    EXPECT_EQ(r.placed[2], QRect(60, 630, 1440, 210));
-    EXPECT_EQ(r.placed[3], QRect(1560, 600, 1425, 285));
-    EXPECT_EQ(r.placed[4], QRect(3045, 600, 1575, 285));
-    // y = 600 + 285 + 75 = 960: no stretchable box, both fit: recorded widths.
-    EXPECT_EQ(r.placed[5], QRect(60, 990, 1440, 210));
-    EXPECT_EQ(r.placed[6], QRect(1560, 960, 555, 285));
-    EXPECT_EQ(r.placed[7], QRect(2175, 960, 930, 300));
-    EXPECT_EQ(r.height, 960 + 300 + 75 + 60);
+    // The column captions stay above their boxes, as wide as they are.
+    EXPECT_EQ(r.placed[0], QRect(1560, 60, 1425, 180));
+    EXPECT_EQ(r.placed[1], QRect(3045, 60, 1575, 180));
+    // y = 60 + 255: the caption column, then 4680 - 60 - 1560 - 60 = 3000 shared by the two boxes.
+    EXPECT_EQ(r.placed[2], QRect(60, 345, 1440, 210));
+    EXPECT_EQ(r.placed[3], QRect(1560, 315, 1425, 285));
+    EXPECT_EQ(r.placed[4], QRect(3045, 315, 1575, 285));
+    // y = 315 + 285 + 75 = 675: no stretchable box, both fit: recorded widths.
+    EXPECT_EQ(r.placed[5], QRect(60, 705, 1440, 210));
+    EXPECT_EQ(r.placed[6], QRect(1560, 675, 555, 285));
+    EXPECT_EQ(r.placed[7], QRect(2175, 675, 930, 300));
+    EXPECT_EQ(r.height, 675 + 300 + 75 + 60);
+}
+
+TEST(DataWinReflow, ControlsNeverGoBelowTheirMinimumAndWrapUnderTheFirst) {
+    // A spouse's row: given name and surname (at least 1200 each), age (555), a unit list whose
+    // longest item needs 1230.
+    QList<FlowCtl> ctls = {Lbl(60, 45, 780), Txt(870, 0, 1200), Txt(2100, 0, 1380), Txt(3510, 0, 555),
+                           Cmb(4095, 0, 930)};
+    ctls[1].minWidth = ctls[2].minWidth = 1200;
+    ctls[3].minWidth = 555;
+    ctls[4].minWidth = 1230;
+    const FlowResult r = ReflowSetFrame(ctls);
+    // 1200 + 60 + 1200 + 60 + 555 + 60 + 1230 > 4680 - 60 - 1560: the list goes on a second line
+    // under the first box, and the age with it. The names share 3000 as 1200 : 1380.
+    EXPECT_EQ(r.placed[0], QRect(60, 90, 1440, 210));
+    EXPECT_EQ(r.placed[1], QRect(1560, 60, 1395, 285));
+    EXPECT_EQ(r.placed[2], QRect(3015, 60, 1605, 285));
+    EXPECT_EQ(r.placed[3], QRect(1560, 420, 555, 285));
+    EXPECT_EQ(r.placed[4], QRect(2175, 420, 1230, 300));
+    EXPECT_EQ(r.height, 420 + 300 + 75 + 60);
+    // With names that leave room for the age, the age still goes with its list.
+    ctls[1].minWidth = ctls[2].minWidth = 900;
+    const FlowResult p = ReflowSetFrame(ctls);
+    EXPECT_EQ(p.placed[3].top(), p.placed[4].top());
+    EXPECT_GT(p.placed[3].top(), p.placed[1].top());
+    // A stretchable box whose share is below its minimum takes its minimum; the other gets the rest.
+    QList<FlowCtl> uneven = {Lbl(60, 45, 780), Txt(870, 0, 2400), Txt(3300, 0, 800)};
+    uneven[2].minWidth = 1400;
+    const FlowResult u = ReflowSetFrame(uneven);
+    EXPECT_EQ(u.placed[2].width(), 1400);
+    EXPECT_EQ(u.placed[1].width(), 3000 - 1400);
+    // One control wider than the space beside the caption column takes the whole width.
+    QList<FlowCtl> wide = {Lbl(60, 45, 780), Txt(870, 0, 1500)};
+    wide[1].minWidth = 3500;
+    const FlowResult w = ReflowSetFrame(wide);
+    EXPECT_EQ(w.placed[0], QRect(60, 60, 4560, 210));
+    EXPECT_EQ(w.placed[1], QRect(60, 315, 4560, 285));
 }
 
 TEST(DataWinReflow, TallBoxPutsItsLabelOnALineOfItsOwn) {

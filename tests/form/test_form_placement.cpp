@@ -6,6 +6,7 @@
 #include "app/ui/frmMain.h"
 #include "form/LayoutUnits.h"
 #include "form/ui/DataDock.h"
+#include "form/ui/DataFormHost.h"
 #include "form/ui/DataWindow.h"
 #include "form/ui/DesignedGeometry.h"
 #include "form/ui/FieldSet.h"
@@ -15,13 +16,19 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 using namespace mero;
@@ -112,10 +119,12 @@ TEST_F(FormPlacement, AStoredSevenStartsWithTheFormAtTheBottom) {
     Start();
     EXPECT_EQ(win->dataFormPlacement(), 0);
     EXPECT_FALSE(win->dataFormFloating());
-    EXPECT_EQ(form->parentWidget(), win->clientArea());
+    EXPECT_EQ(dock->Host()->parentWidget(), win->clientArea());
+    EXPECT_EQ(dock->Host()->widget(), form);
     const QSize client = win->clientArea()->size();
     const int statusH = win->mainStatus()->height();
-    EXPECT_EQ(form->geometry(), QRect(0, client.height() - statusH - 140, client.width(), 140));
+    EXPECT_EQ(dock->Host()->geometry(), QRect(0, client.height() - statusH - 140, client.width(), 140));
+    EXPECT_EQ(form->size(), QSize(client.width(), 140));
     EXPECT_EQ(CheckedDocks(), QList<int>({0}));
     EXPECT_EQ(Stored("Formularz"), "0");
     EXPECT_EQ(Stored("Wielkosc"), "100");
@@ -136,7 +145,7 @@ TEST_F(FormPlacement, ClosingTheSeparateWindowDocksTheFormWhereItWas) {
     EXPECT_EQ(own->windowTitle(), "Formularz danych");
     EXPECT_TRUE(own->windowFlags().testFlag(Qt::Tool));
     EXPECT_EQ(own->parentWidget(), win.get()); // owned by the main window
-    EXPECT_EQ(form->parentWidget(), own);
+    EXPECT_EQ(dock->Host()->parentWidget(), own);
     EXPECT_TRUE(win->dataFormFloating());
     EXPECT_EQ(CheckedDocks(), QList<int>({4}));
     EXPECT_EQ(Stored("Formularz"), "4");
@@ -155,9 +164,9 @@ TEST_F(FormPlacement, ClosingTheSeparateWindowDocksTheFormWhereItWas) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !win->dataFormFloating(); }, 2000));
     EXPECT_EQ(FloatingWindow(), nullptr);
     EXPECT_EQ(win->dataFormPlacement(), 3);
-    EXPECT_EQ(form->parentWidget(), win->clientArea());
+    EXPECT_EQ(dock->Host()->parentWidget(), win->clientArea());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->geometry().right(), win->clientArea()->width() - 1);
+    EXPECT_EQ(dock->Host()->geometry().right(), win->clientArea()->width() - 1);
     EXPECT_EQ(CheckedDocks(), QList<int>({3}));
     EXPECT_EQ(Stored("Formularz"), "3");
     // Its position is kept for the next time.
@@ -170,7 +179,7 @@ TEST_F(FormPlacement, ClosingTheSeparateWindowDocksTheFormWhereItWas) {
     EXPECT_EQ(FloatingWindow()->pos(), QPoint(Stored("OknoXpx").toInt(), Stored("OknoYpx").toInt()));
     win->close();
     EXPECT_FALSE(win->dataFormFloating());
-    EXPECT_EQ(form->parentWidget(), win->clientArea());
+    EXPECT_EQ(dock->Host()->parentWidget(), win->clientArea());
     EXPECT_EQ(Stored("Formularz"), "4"); // the next start opens its own window again
     EXPECT_TRUE(notes.calls.isEmpty());
 }
@@ -255,12 +264,11 @@ TEST_F(FormPlacement, AnOffScreenSavedPositionOpensInsideTheWorkArea) {
     const QRect area = own->screen()->availableGeometry();
     EXPECT_TRUE(area.contains(own->frameGeometry())) << own->x() << "," << own->y();
 
-    // Enlarged past the screen's height, its top stays in the work area.
+    // Enlarged past the screen's height, the window stays in the work area and the form scrolls.
     Choose("mnuViewSize_4");
-    ASSERT_GT(own->height(), area.height());
-    EXPECT_EQ(own->frameGeometry().top(), area.top());
-    EXPECT_TRUE(
-        area.contains(QRect(own->frameGeometry().left(), area.top(), own->frameGeometry().width(), 1)));
+    ASSERT_GT(form->height(), area.height());
+    EXPECT_TRUE(area.contains(own->frameGeometry())) << own->y() << " " << own->height();
+    EXPECT_TRUE(dock->Host()->verticalScrollBar()->isVisible());
     EXPECT_TRUE(notes.calls.isEmpty());
 }
 
@@ -270,14 +278,18 @@ TEST_F(FormPlacement, LeftAndRightAreAlwaysVertical) {
     const int narrow = UnitsToPixels(4800) + 6;
     for (const char* item : {"mnuViewDock_2", "mnuViewDock_3"}) {
         Choose(item);
-        EXPECT_EQ(win->dataFormWidth(), narrow) << item;
-        EXPECT_EQ(form->width(), narrow) << item;
+        // With room for a scroll bar, should the window be too low for the form.
+        EXPECT_EQ(win->dataFormWidth(), narrow + dock->Host()->ScrollBarExtent()) << item;
+        EXPECT_GE(form->width(), narrow) << item;
         // The header runs down: the year below the type list.
         EXPECT_GT(form->YearBox()->y(), form->TypeList()->geometry().bottom()) << item;
     }
     // In its own window the flag decides.
     Choose("mnuViewDock_4");
-    EXPECT_EQ(FloatingWindow()->width(), UnitsToPixels(12200));
+    // No wider than the screen; the form keeps its width and scrolls.
+    EXPECT_EQ(form->width(), UnitsToPixels(12200));
+    EXPECT_EQ(FloatingWindow()->width(),
+              std::min(UnitsToPixels(12200), FloatingWindow()->screen()->availableGeometry().width()));
     EXPECT_EQ(form->YearBox()->y(), form->TypeList()->y());
     Choose("mnuViewVert");
     EXPECT_TRUE(win->action("mnuViewVert")->isChecked());
@@ -422,6 +434,97 @@ INSTANTIATE_TEST_SUITE_P(Placements, PlacementLook,
                                            LookCase{"mnuViewDock_4", true, 2, "window_vertical_150"},
                                            LookCase{"mnuViewDock_2", false, 2, "left_150"},
                                            LookCase{"mnuViewDock_0", false, 2, "bottom_150"}));
+
+// Whether every box of the shown set shows at least twelve average characters of its font (the
+// number boxes, the year and the ages, excepted), and every control of the form, scrolled to,
+// lies inside the part of the form the user sees.
+void ExpectEveryBoxWideAndReachable(DataForm* form, DataFormHost* host, const std::string& where) {
+    FieldSet* set = form->VisibleSet();
+    ASSERT_NE(set, nullptr) << where;
+    QList<QWidget*> controls;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(form) || !w->property(kDesignRectProperty).isValid()) continue;
+        if (qobject_cast<FieldSet*>(w) || (w->parentWidget() != form && !set->isAncestorOf(w))) continue;
+        controls.append(w);
+    }
+    ASSERT_GT(controls.size(), 10) << where;
+    for (QWidget* w : controls) {
+        const std::string name = where + " " + w->objectName().toStdString();
+        const int least = 12 * w->fontMetrics().averageCharWidth();
+        if (auto* line = qobject_cast<QLineEdit*>(w); line && !DataFormLayout::IsNumberBox(line)) {
+            QStyleOptionFrame opt;
+            opt.initFrom(line);
+            const QRect text = line->style()->subElementRect(QStyle::SE_LineEditContents, &opt, line);
+            // Qt keeps 2 pixels free on each side of the text.
+            EXPECT_GE(text.width() - 4, least) << name << " " << line->width();
+        }
+        if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+            EXPECT_GE(text->viewport()->width() - 2 * text->document()->documentMargin(), least) << name;
+        }
+        if (auto* list = qobject_cast<QComboBox*>(w); list && list != form->TypeList()) {
+            for (int i = 0; i < list->count(); ++i)
+                EXPECT_GE(list->width(), list->minimumSizeHint().width()) << name << " " << i;
+        }
+        // Scrolled to, it lies inside the part of the form that shows.
+        QScrollBar* down = host->verticalScrollBar();
+        QScrollBar* across = host->horizontalScrollBar();
+        const QPoint at = w->mapTo(host->widget(), QPoint(0, 0));
+        down->setValue(std::min(at.y(), down->maximum()));
+        across->setValue(std::min(at.x(), across->maximum()));
+        const QRect seen(w->mapTo(host->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(host->viewport()->rect().contains(seen))
+            << name << " at " << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height()
+            << " in " << host->viewport()->width() << "x" << host->viewport()->height();
+    }
+    host->verticalScrollBar()->setValue(0);
+    host->horizontalScrollBar()->setValue(0);
+}
+
+struct FitCase {
+    const char* item;
+    bool vertical;
+    int sizeItem;
+    const char* name;
+};
+
+class PlacementFit : public FormPlacement, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(PlacementFit, EveryBoxShowsTwelveCharactersAndEveryControlCanBeSeen) {
+    const FitCase& c = GetParam();
+    Store("Pionowy", c.vertical ? "1" : "0");
+    Start();
+    OpenOnePerSet();
+    Choose(QStringLiteral("mnuViewSize_%1").arg(c.sizeItem));
+    Choose(QLatin1String(c.item));
+    DataFormHost* host = dock->Host();
+    ASSERT_NE(host, nullptr);
+    QWidget* shown = win->dataFormFloating() ? static_cast<QWidget*>(FloatingWindow()) : win->clientArea();
+    // The form's place lies inside the window.
+    EXPECT_TRUE(shown->rect().contains(host->geometry())) << c.name;
+    for (int g = 0; g < kFieldGroups; ++g) {
+        ShowSet(g);
+        ExpectTidy(form, std::string(c.name) + " set " + std::to_string(g));
+        ExpectEveryBoxWideAndReachable(form, host, std::string(c.name) + " set " + std::to_string(g));
+    }
+    // A form taller than its place scrolls.
+    if (form->height() > host->height())
+        EXPECT_EQ(host->verticalScrollBar()->maximum(), form->height() - host->viewport()->height())
+            << c.name;
+    EXPECT_TRUE(notes.calls.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, PlacementFit,
+                         ::testing::Values(FitCase{"mnuViewDock_2", false, 0, "left_100"},
+                                           FitCase{"mnuViewDock_2", false, 2, "left_150"},
+                                           FitCase{"mnuViewDock_2", false, 4, "left_200"},
+                                           FitCase{"mnuViewDock_3", false, 0, "right_100"},
+                                           FitCase{"mnuViewDock_3", false, 4, "right_200"},
+                                           FitCase{"mnuViewDock_4", true, 0, "window_vertical_100"},
+                                           FitCase{"mnuViewDock_4", true, 4, "window_vertical_200"}),
+
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct TypingCase {
     const char* item;

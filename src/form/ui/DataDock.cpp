@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace mero {
 
@@ -25,6 +26,10 @@ DataDock::DataDock(MainHost& w) : QObject(&w), w_(w) {
     tmrDock_->setInterval(10);
     tmrDock_->setSingleShot(true);
     connect(tmrDock_, &QTimer::timeout, this, &DataDock::tmrDock_Timer);
+    if (DataForm* form = w.indexForm()) {
+        host_ = new DataFormHost(form, w.clientArea());
+        w.SetDataFormHost(host_);
+    }
 }
 
 DataDock::~DataDock() {
@@ -96,7 +101,11 @@ void DataDock::ApplyDataLayout() {
     const QSize size = layout_.ApplyDataLayout(*form, v.placement, v.vertical, v.sizeFactor);
     if (size.isEmpty()) return;
     formSize_ = size;
-    w_.SetDataFormGeometry(size.width(), size.height());
+    if (host_) host_->SetFormSize(size);
+    // Docked at a side the form may be taller than the window: its place keeps room for the
+    // scroll bar, so that scrolling never hides a part of a box.
+    const bool side = v.placement == PlaceLeft || v.placement == PlaceRight;
+    w_.SetDataFormGeometry(size.width() + (side && host_ ? host_->ScrollBarExtent() : 0), size.height());
 }
 
 void DataDock::FloatData() {
@@ -124,22 +133,46 @@ void DataDock::FloatData() {
 void DataDock::FitDataWin() {
     Guarded(QStringLiteral("frmMain.FitDataWin"), [&] {
         if (!win_) return;
-        win_->setFixedSize(formSize_);
-        w_.dataForm()->setGeometry(QRect(QPoint(0, 0), formSize_));
+        // The window is as large as the form, but no larger than the work area: a form taller
+        // or wider than the screen scrolls in it, with room kept for the scroll bar.
+        QSize client = formSize_;
+        const QMargins frame = FrameMargins();
+        const QRect area = WorkArea(QRect(win_->pos(), client.grownBy(frame)));
+        if (!area.isEmpty() && host_) {
+            const int bar = host_->ScrollBarExtent();
+            const int maxW = area.width() - frame.left() - frame.right();
+            const int maxH = area.height() - frame.top() - frame.bottom();
+            if (client.height() > maxH) client = QSize(client.width() + bar, maxH);
+            if (client.width() > maxW) client = QSize(maxW, std::min(maxH, client.height() + bar));
+        }
+        win_->setFixedSize(client);
+        w_.dataForm()->setGeometry(QRect(QPoint(0, 0), client));
         KeepInside(win_->pos());
     });
+}
+
+QMargins DataDock::FrameMargins() const {
+    if (!win_) return {};
+    const QRect outer = win_->frameGeometry(), inner = win_->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+QRect DataDock::WorkArea(const QRect& outer) const {
+    // The work area of the screen the window lands on; a position on no screen (a monitor
+    // taken away since) uses the main window's screen.
+    QScreen* screen = QGuiApplication::screenAt(outer.center());
+    if (!screen) screen = QGuiApplication::screenAt(w_.frameGeometry().center());
+    if (!screen) screen = w_.screen();
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 void DataDock::KeepInside(QPoint at) {
     if (!win_) return;
     const QSize outer = win_->frameGeometry().size();
-    // The work area of the screen the window lands on; a position on no screen (a monitor
-    // taken away since) uses the main window's screen.
-    QScreen* screen = QGuiApplication::screenAt(QRect(at, outer).center());
-    if (!screen) screen = QGuiApplication::screenAt(w_.frameGeometry().center());
-    if (!screen) screen = w_.screen();
-    if (!screen) return;
-    win_->move(KeepInsideWorkArea(QRect(at, outer), screen->availableGeometry()));
+    const QRect area = WorkArea(QRect(at, outer));
+    if (area.isEmpty()) return;
+    win_->move(KeepInsideWorkArea(QRect(at, outer), area));
 }
 
 void DataDock::UnfloatData() {
@@ -153,6 +186,7 @@ void DataDock::UnfloatData() {
             SaveSettingInt(kView, QStringLiteral("OknoYpx"), v.windowY);
         }
         w_.dataForm()->setParent(w_.clientArea());
+        w_.dataForm()->show();
         w_.SetDataFormPlacement(w_.dataFormPlacement(), false);
         if (win_) {
             win_->hide();

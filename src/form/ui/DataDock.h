@@ -1,11 +1,14 @@
 #pragma once
 
+#include "form/ui/DataFormHost.h"
 #include "form/ui/DataFormLayout.h"
 #include "form/ui/DataWindow.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 class QTimer;
@@ -42,6 +45,7 @@ public:
 
     DataFormLayout& Layout() { return layout_; }
     DataWindow* Window() const { return win_; }
+    DataFormHost* Host() const { return host_; }
     QTimer* DockTimer() const { return tmrDock_; }
     // The size the form needs in its current layout, pixels.
     QSize FormSize() const { return formSize_; }
@@ -54,11 +58,16 @@ private:
     void GiveFocusBack(QWidget* box);
     // Moves the separate window so that it lies inside the work area of its screen.
     void KeepInside(QPoint at);
+    // The separate window's frame as the window manager draws it (none before it is framed),
+    // and the work area of the screen a window with the outer rectangle `outer` lands on.
+    QMargins FrameMargins() const;
+    QRect WorkArea(const QRect& outer) const;
     void SaveViewSettings();
 
     MainHost& w_;
     DataFormLayout layout_;
     QPointer<DataWindow> win_;
+    DataFormHost* host_ = nullptr;
     QTimer* tmrDock_ = nullptr;
     QSize formSize_;
 };

@@ -1,5 +1,6 @@
 #include "form/ui/DataFormLayout.h"
 
+#include "form/FormBinding.h"
 #include "form/LayoutUnits.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/DesignedGeometry.h"
@@ -15,7 +16,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextDocument>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace mero {
@@ -45,6 +50,49 @@ bool ShowsWithItsSet(const QWidget* w, const QWidget* form) {
 }
 
 } // namespace
+
+bool DataFormLayout::IsNumberBox(const QWidget* control) {
+    if (!control) return false;
+    if (control->objectName() == QLatin1String("txtYear")) return true;
+    for (const QWidget* p = control->parentWidget(); p; p = p->parentWidget()) {
+        const auto* set = qobject_cast<const FieldSet*>(p);
+        if (!set) continue;
+        for (const AgeSlot& age : AgeSlotsOf(set->Group()))
+            if (set->Box(age.slot) == control) return true;
+        return false;
+    }
+    return false;
+}
+
+int DataFormLayout::MinWidthUnits(const QWidget* w) const {
+    if (!w) return 0;
+    int px = 0;
+    if (const auto* line = qobject_cast<const QLineEdit*>(w)) {
+        // The text area of a line edit: its frame and Qt's margin of 2 pixels on each side.
+        QStyleOptionFrame opt;
+        opt.initFrom(line);
+        opt.lineWidth = line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, line);
+        const QMargins tm = line->textMargins();
+        const bool number = IsNumberBox(w);
+        px = (number ? kNumberMinChars : kBoxMinChars) * line->fontMetrics().averageCharWidth() +
+             2 * opt.lineWidth + 4 + tm.left() + tm.right();
+        if (number) {
+            const DataLayoutRecord* r = Find(w);
+            return std::max(r ? r->rect.width() : 0, int(std::ceil(PixelsToUnits(px) / factor_)));
+        }
+    } else if (const auto* text = qobject_cast<const QPlainTextEdit*>(w)) {
+        px = kBoxMinChars * text->fontMetrics().averageCharWidth() + 2 * text->frameWidth() +
+             2 * int(text->document()->documentMargin()) +
+             text->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text);
+    } else if (const auto* list = qobject_cast<const QComboBox*>(w)) {
+        px = list->minimumSizeHint().width();
+    } else if (const auto* check = qobject_cast<const QCheckBox*>(w)) {
+        px = check->sizeHint().width();
+    } else {
+        return 0;
+    }
+    return int(std::ceil(PixelsToUnits(px) / factor_));
+}
 
 void DataFormLayout::Record(DataForm& form) {
     records_.clear();
@@ -166,7 +214,7 @@ int DataFormLayout::VerticalLayout(DataForm& form) {
         for (const DataLayoutRecord& r : records_) {
             if (!r.control || !r.visible || r.control->parentWidget() != set) continue;
             inFrame.append(&r);
-            ctls.append({r.kind, r.rect});
+            ctls.append({r.kind, r.rect, MinWidthUnits(r.control)});
         }
         const FlowResult flow = ReflowSetFrame(ctls);
         for (int i = 0; i < inFrame.size(); ++i)

@@ -13,6 +13,11 @@ namespace mero {
 
 class DataForm;
 
+// A text box shows at least this many average characters of its font.
+inline constexpr int kBoxMinChars = 12;
+// A number box (an age such as "231,33" months) at least this many.
+inline constexpr int kNumberMinChars = 7;
+
 // One control of the data form as it was designed: recorded once, before the form is first
 // placed, from the rectangle each control keeps (`meroDesignRect`).
 struct DataLayoutRecord {
@@ -47,6 +52,14 @@ public:
     void PlaceCtl(QWidget* control, int left, int top, int width, int height);
     // Every recorded control back at its designed rectangle.
     void RestoreHorizontal();
+
+    // The narrowest `control` may be at the factor in force and still show what it holds, in
+    // units at factor 1: a text box twelve average characters of its font (a number box, the
+    // year and the ages, seven or its designed width), a list its longest item, a check box its
+    // caption.
+    int MinWidthUnits(const QWidget* control) const;
+    // Text boxes for a few digits only: the year and the ages.
+    static bool IsNumberBox(const QWidget* control);
 
     double Factor() const { return factor_; }
     // The height of the last vertical layout, units at factor 1.

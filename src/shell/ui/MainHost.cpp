@@ -384,7 +384,8 @@ void MainHost::Form_Resize() {
         in.formHeight = dataFormHeight();
         in.formWidth = dataFormWidth();
         const MainLayoutResult r = ComputeMainLayout(in);
-        if (!floating_ && frmIndeks_->parentWidget() == client_) frmIndeks_->setGeometry(r.dataForm);
+        QWidget* placed = dataForm();
+        if (!floating_ && placed->parentWidget() == client_) placed->setGeometry(r.dataForm);
         lstPics_->setGeometry(r.scanList);
         Picture2_->setGeometry(r.viewer);
         if (hooks.placeIconBar) hooks.placeIconBar();

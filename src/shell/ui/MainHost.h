@@ -109,7 +109,9 @@ public:
     QWidget* toolsPanel() const { return picTools_; }
     QWidget* viewer() const { return Picture2_; }
     QWidget* mainStatus() const { return status_; }
-    QWidget* dataForm() const { return frmIndeks_; }
+    // The data form as it is placed: the widget that holds it, or the form itself.
+    QWidget* dataForm() const { return formHost_ ? formHost_ : frmIndeks_; }
+    void SetDataFormHost(QWidget* host) { formHost_ = host; }
     DataForm* indexForm() const { return indexForm_; }
     QWidget* clientArea() const { return client_; }
     // The scan list, tools panel, viewer and status bar as one part.
@@ -185,6 +187,7 @@ private:
     QWidget* Picture2_ = nullptr;
     QWidget* status_ = nullptr;
     QWidget* frmIndeks_ = nullptr;
+    QWidget* formHost_ = nullptr;
     DataForm* indexForm_ = nullptr;
     QLabel* shpLED_ = nullptr;
     QLabel* lblSaving_ = nullptr;
