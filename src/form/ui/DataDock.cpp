@@ -17,7 +17,7 @@ namespace mero {
 
 namespace {
 const QString kView = QStringLiteral("Widok");
-}
+} // namespace
 
 DataDock::DataDock(MainHost& w) : QObject(&w), w_(w) {
     setObjectName(QStringLiteral("dataDock"));
@@ -26,6 +26,9 @@ DataDock::DataDock(MainHost& w) : QObject(&w), w_(w) {
     tmrDock_->setInterval(10);
     tmrDock_->setSingleShot(true);
     connect(tmrDock_, &QTimer::timeout, this, &DataDock::tmrDock_Timer);
+    frameWatch_ = new QTimer(this);
+    frameWatch_->setInterval(50);
+    connect(frameWatch_, &QTimer::timeout, this, &DataDock::WatchFrame);
     if (DataForm* form = w.indexForm()) {
         host_ = new DataFormHost(form, w.clientArea());
         w.SetDataFormHost(host_);
@@ -125,9 +128,26 @@ void DataDock::FloatData() {
         const ViewSettings& v = w_.viewSettings();
         KeepInside(SeparateWindowPosition(v.windowX, v.windowY, w_.frameGeometry(), formSize_.height()));
         win_->show();
-        // The frame's size is known once the window is shown.
-        KeepInside(win_->pos());
+        // The window manager frames the window some time after it is shown: until then its
+        // frame is reckoned as the main window's, and once it is known the window is fitted and
+        // kept inside again.
+        frameTicks_ = 0;
+        frameWatch_->start();
     });
+}
+
+void DataDock::WatchFrame() {
+    if (!win_ || !win_->isVisible() || ++frameTicks_ > kFrameTicks) {
+        frameWatch_->stop();
+        return;
+    }
+    if (!Framed()) return;
+    frameWatch_->stop();
+    FitDataWin();
+}
+
+bool DataDock::Framed() const {
+    return win_ && win_->frameGeometry().size() != win_->size();
 }
 
 void DataDock::FitDataWin() {
@@ -152,10 +172,14 @@ void DataDock::FitDataWin() {
 }
 
 QMargins DataDock::FrameMargins() const {
+    auto margins = [](const QWidget* w) {
+        const QRect outer = w->frameGeometry(), inner = w->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
     if (!win_) return {};
-    const QRect outer = win_->frameGeometry(), inner = win_->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
+    // Not framed yet: the main window's frame, from the same window manager, is the best guess.
+    return Framed() ? margins(win_) : margins(&w_);
 }
 
 QRect DataDock::WorkArea(const QRect& outer) const {
@@ -169,7 +193,8 @@ QRect DataDock::WorkArea(const QRect& outer) const {
 
 void DataDock::KeepInside(QPoint at) {
     if (!win_) return;
-    const QSize outer = win_->frameGeometry().size();
+    // The outer size with the frame the window has or will have.
+    const QSize outer = win_->size().grownBy(FrameMargins());
     const QRect area = WorkArea(QRect(at, outer));
     if (area.isEmpty()) return;
     win_->move(KeepInsideWorkArea(QRect(at, outer), area));

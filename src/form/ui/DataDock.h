@@ -61,6 +61,10 @@ private:
     // The separate window's frame as the window manager draws it (none before it is framed),
     // and the work area of the screen a window with the outer rectangle `outer` lands on.
     QMargins FrameMargins() const;
+    // Whether the window manager has framed the separate window.
+    bool Framed() const;
+    // Looks for the frame after the window was shown, for a few seconds at most.
+    void WatchFrame();
     QRect WorkArea(const QRect& outer) const;
     void SaveViewSettings();
 
@@ -68,6 +72,9 @@ private:
     DataFormLayout layout_;
     QPointer<DataWindow> win_;
     DataFormHost* host_ = nullptr;
+    QTimer* frameWatch_ = nullptr;
+    int frameTicks_ = 0;
+    static constexpr int kFrameTicks = 60;
     QTimer* tmrDock_ = nullptr;
     QSize formSize_;
 };
