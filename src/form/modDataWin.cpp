@@ -2,6 +2,7 @@
 
 #include "form/LayoutUnits.h"
 
+#include <QMap>
 #include <algorithm>
 #include <cmath>
 
@@ -191,12 +192,36 @@ QRect PlaceCtlRect(int left, int top, int width, int height, double factor) {
                  ScaledPixels(double(top) + height, factor) - y);
 }
 
-QSize DataFormPixelSize(bool vertical, int verticalHeightUnits, double factor) {
+QSize DataFormPixelSize(bool vertical, int verticalHeightUnits, double factor, int horizontalWidthUnits) {
     if (vertical)
         return QSize(ScaledPixels(kVerticalFormWidth, factor) + 6,
                      ScaledPixels(verticalHeightUnits, factor) + 8);
-    return QSize(ScaledPixels(kHorizontalFormWidth, factor),
+    return QSize(ScaledPixels(horizontalWidthUnits, factor),
                  int(std::lround(kHorizontalFormHeightPx * factor)));
+}
+
+WidenResult WidenToMinimum(const QList<FlowCtl>& ctls, int width) {
+    // What each right edge must give: the most any control ending there lacks.
+    QMap<int, int> extraAt;
+    for (const FlowCtl& c : ctls) {
+        const int lack = c.minWidth - c.rect.width();
+        if (lack <= 0) continue;
+        int& extra = extraAt[c.rect.left() + c.rect.width()];
+        extra = std::max(extra, lack);
+    }
+    auto moved = [&extraAt](int x) {
+        int to = x;
+        for (auto it = extraAt.cbegin(); it != extraAt.cend() && it.key() <= x; ++it)
+            to += it.value();
+        return to;
+    };
+    WidenResult out;
+    for (const FlowCtl& c : ctls) {
+        const int left = moved(c.rect.left()), right = moved(c.rect.left() + c.rect.width());
+        out.placed.append(QRect(left, c.rect.top(), right - left, c.rect.height()));
+    }
+    out.width = moved(width);
+    return out;
 }
 
 QList<int> ReadingOrder(const QList<QRect>& rects) {

@@ -58,7 +58,9 @@ QRect PlaceCtlRect(int left, int top, int width, int height, double factor);
 // The size the form needs, in pixels: vertical, H (the vertical layout's height, units at
 // factor 1) × factor + 8 high and 4800 × factor + 6 wide; horizontal, 140 × factor pixels
 // high and 12200 × factor wide.
-QSize DataFormPixelSize(bool vertical, int verticalHeightUnits, double factor);
+// The horizontal form may be wider than designed (`horizontalWidthUnits`, see WidenToMinimum).
+QSize DataFormPixelSize(bool vertical, int verticalHeightUnits, double factor,
+                        int horizontalWidthUnits = kHorizontalFormWidth);
 
 // One control of a set frame for the re-flow: its kind, designed rectangle and the narrowest
 // width that still shows what it holds (units at factor 1; 0 = no lower bound).
@@ -78,6 +80,16 @@ struct FlowResult {
     int height = 0;
 };
 FlowResult ReflowSetFrame(const QList<FlowCtl>& controls, int width = kFlowWidth);
+
+// The designed horizontal form with no control narrower than its minimum: a control that lacks
+// width widens by what it lacks and everything right of its right edge moves along, in every row
+// of the container, so columns stay aligned; controls of other rows that reach over that place
+// widen with it. Gives the rectangles (units at factor 1) and the container's widened width.
+struct WidenResult {
+    QList<QRect> placed;
+    int width = 0;
+};
+WidenResult WidenToMinimum(const QList<FlowCtl>& controls, int width);
 
 // Reading order: two controls whose tops differ by at most 150 are on one row and compare by
 // left, otherwise by top. Gives the indexes of `rects` in that order.

@@ -200,9 +200,12 @@ TEST_F(FormPlacement, FactorOneAndAHalfGives210PixelsAndScaledFonts) {
     EXPECT_EQ(caption->font().family(), "Microsoft Sans Serif");
     // Every control at its designed rectangle times 1.5.
     const QRect year = DesignedRect(form->YearBox());
-    EXPECT_EQ(form->YearBox()->geometry(),
-              PlaceCtlRect(year.x(), year.y(), year.width(), year.height(), 1.5));
-    EXPECT_EQ(form->YearBox()->geometry(), QRect(558, 5, 60, 31));
+    // The year box may be wider than designed, to show its four digits in the font.
+    const QRect scaled = PlaceCtlRect(year.x(), year.y(), year.width(), year.height(), 1.5);
+    EXPECT_EQ(form->YearBox()->geometry().topLeft(), scaled.topLeft());
+    EXPECT_EQ(form->YearBox()->height(), scaled.height());
+    EXPECT_GE(form->YearBox()->width(), scaled.width());
+    EXPECT_EQ(scaled, QRect(558, 5, 60, 31));
     EXPECT_TRUE(win->action("mnuViewSize_2")->isChecked());
     EXPECT_FALSE(win->action("mnuViewSize_0")->isChecked());
     EXPECT_EQ(Stored("Wielkosc"), "150");
@@ -211,7 +214,7 @@ TEST_F(FormPlacement, FactorOneAndAHalfGives210PixelsAndScaledFonts) {
     EXPECT_EQ(form->height(), 140);
     EXPECT_DOUBLE_EQ(form->YearBox()->font().pointSizeF(), yearPt);
     EXPECT_EQ(caption->font().family(), "MS Sans Serif");
-    EXPECT_EQ(form->YearBox()->geometry(), UnitsToPixels(year));
+    EXPECT_EQ(form->YearBox()->geometry().topLeft(), UnitsToPixels(year).topLeft());
 }
 
 // The first activation records the hidden sets without showing them: each control counts as
@@ -287,9 +290,10 @@ TEST_F(FormPlacement, LeftAndRightAreAlwaysVertical) {
     // In its own window the flag decides.
     Choose("mnuViewDock_4");
     // No wider than the screen; the form keeps its width and scrolls.
-    EXPECT_EQ(form->width(), UnitsToPixels(12200));
+    // At least as wide as designed (wider where a box or a list needs it).
+    EXPECT_GE(form->width(), UnitsToPixels(12200));
     EXPECT_EQ(FloatingWindow()->width(),
-              std::min(UnitsToPixels(12200), FloatingWindow()->screen()->availableGeometry().width()));
+              std::min(form->width(), FloatingWindow()->screen()->availableGeometry().width()));
     EXPECT_EQ(form->YearBox()->y(), form->TypeList()->y());
     Choose("mnuViewVert");
     EXPECT_TRUE(win->action("mnuViewVert")->isChecked());
@@ -520,11 +524,67 @@ INSTANTIATE_TEST_SUITE_P(Placements, PlacementFit,
                                            FitCase{"mnuViewDock_3", false, 0, "right_100"},
                                            FitCase{"mnuViewDock_3", false, 4, "right_200"},
                                            FitCase{"mnuViewDock_4", true, 0, "window_vertical_100"},
-                                           FitCase{"mnuViewDock_4", true, 4, "window_vertical_200"}),
+                                           FitCase{"mnuViewDock_4", true, 4, "window_vertical_200"},
+                                           FitCase{"mnuViewDock_4", false, 0, "window_100"},
+                                           FitCase{"mnuViewDock_4", false, 4, "window_200"},
+                                           FitCase{"mnuViewDock_0", false, 0, "bottom_100"},
+                                           FitCase{"mnuViewDock_0", false, 4, "bottom_200"},
+                                           FitCase{"mnuViewDock_1", false, 2, "top_150"}),
 
                          [](const ::testing::TestParamInfo<FitCase>& info) {
                              return std::string(info.param.name);
                          });
+
+struct SmallCase {
+    const char* item;
+    int sizeItem;
+    const char* name;
+};
+
+class SmallestWindow : public FormPlacement, public ::testing::WithParamInterface<SmallCase> {};
+
+// Shrunk as far as it goes, the main window shows every control of the docked form whole, unless
+// its screen is too small for that: then the window is as large as the screen allows that way, and
+// the form scrolls.
+TEST_P(SmallestWindow, ShowsEveryControlOfTheForm) {
+    const SmallCase& c = GetParam();
+    Start();
+    OpenOnePerSet();
+    Choose(QStringLiteral("mnuViewSize_%1").arg(c.sizeItem));
+    Choose(QLatin1String(c.item));
+    win->resize(100, 100);
+    QCoreApplication::processEvents();
+    QWidget* client = win->clientArea();
+    DataFormHost* host = dock->Host();
+    const QSize around = win->frameGeometry().size() - client->size();
+    const QSize room = win->screen()->availableGeometry().size() - around;
+    const QRect shown(host->viewport()->mapTo(client, QPoint(0, 0)), host->viewport()->size());
+    ASSERT_TRUE(client->rect().contains(shown)) << c.name;
+    for (int g = 0; g < kFieldGroups; ++g) {
+        ShowSet(g);
+        FieldSet* set = form->VisibleSet();
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            // The person grid's rows lie in its own scrolling viewport.
+            if (!w->isVisibleTo(form) || !w->property(kDesignRectProperty).isValid()) continue;
+            if (w->parentWidget() != form && w->parentWidget() != set) continue;
+            const QRect at(w->mapTo(client, QPoint(0, 0)), w->size());
+            const std::string name =
+                std::string(c.name) + " set " + std::to_string(g) + " " + w->objectName().toStdString();
+            if (at.right() > shown.right()) EXPECT_GE(client->minimumWidth(), room.width()) << name;
+            if (at.bottom() > shown.bottom()) EXPECT_GE(client->minimumHeight(), room.height()) << name;
+        }
+    }
+    EXPECT_TRUE(notes.calls.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, SmallestWindow,
+    ::testing::Values(SmallCase{"mnuViewDock_0", 0, "bottom_100"},
+                      SmallCase{"mnuViewDock_0", 2, "bottom_150"},
+                      SmallCase{"mnuViewDock_0", 4, "bottom_200"}, SmallCase{"mnuViewDock_1", 0, "top_100"},
+                      SmallCase{"mnuViewDock_2", 0, "left_100"}, SmallCase{"mnuViewDock_2", 2, "left_150"},
+                      SmallCase{"mnuViewDock_2", 4, "left_200"}, SmallCase{"mnuViewDock_3", 0, "right_100"}),
+    [](const ::testing::TestParamInfo<SmallCase>& info) { return std::string(info.param.name); });
 
 struct TypingCase {
     const char* item;

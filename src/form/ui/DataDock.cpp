@@ -4,6 +4,7 @@
 #include "form/ui/DataWindow.h"
 #include "model/modLog.h"
 #include "platform/SettingsStore.h"
+#include "shell/MainLayout.h"
 #include "shell/ui/MainHost.h"
 
 #include <QAction>
@@ -17,6 +18,8 @@ namespace mero {
 
 namespace {
 const QString kView = QStringLiteral("Widok");
+// The part of the scan that stays in sight beside a form docked at a side, pixels.
+constexpr int kViewerStrip = 120;
 } // namespace
 
 DataDock::DataDock(MainHost& w) : QObject(&w), w_(w) {
@@ -83,9 +86,41 @@ void DataDock::SetDataDock(int n) {
         if (!w_.dataFormFloating()) w_.dataForm()->setVisible(true);
         w_.UpdateViewMenuChecks();
         SaveViewSettings();
+        KeepFormInWindow();
         w_.Form_Resize();
         GiveFocusBack(box);
     });
+}
+
+void DataDock::KeepFormInWindow() {
+    QSize need;
+    if (!w_.dataFormFloating()) {
+        const int status = w_.mainStatus()->height();
+        const int placement = w_.viewSettings().placement;
+        if (placement == PlaceLeft || placement == PlaceRight)
+            // Beside the form the scan list and a strip of the scan.
+            need = QSize(w_.dataFormWidth() + w_.scanList()->width() + kViewerStrip,
+                         formSize_.height() + status);
+        else
+            // Under or over the form the tools of the scan list.
+            need = QSize(formSize_.width(), formSize_.height() + status + w_.toolsPanel()->height());
+    }
+    // The window goes no smaller than that nor than 750 x 500, and the minimum asks no more than
+    // the screen's work area gives; beyond that the form scrolls.
+    QSize least = need.expandedTo(QSize(kMinClientWidth, kMinClientHeight));
+    QWidget* client = w_.clientArea();
+    if (const QScreen* s = w_.screen()) {
+        // What the window adds around its client area: the frame, the menu bar.
+        const QSize around = w_.frameGeometry().size() - client->size();
+        least = least.boundedTo(s->availableGeometry().size() - around);
+    }
+    client->setMinimumSize(least.expandedTo(QSize(kMinClientWidth, kMinClientHeight)));
+    // A screen narrower than the form at the bottom or the top: the form scrolls sideways, and its
+    // place keeps room for that scroll bar.
+    const int placement = w_.viewSettings().placement;
+    if (!w_.dataFormFloating() && placement != PlaceLeft && placement != PlaceRight && host_ &&
+        least.width() < need.width())
+        w_.SetDataFormGeometry(formSize_.width(), formSize_.height() + host_->ScrollBarExtent());
 }
 
 void DataDock::SaveViewSettings() {

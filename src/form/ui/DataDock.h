@@ -67,6 +67,9 @@ private:
     void WatchFrame();
     QRect WorkArea(const QRect& outer) const;
     void SaveViewSettings();
+    // The main window goes no smaller than the docked form needs to show whole, as far as the
+    // screen allows.
+    void KeepFormInWindow();
 
     MainHost& w_;
     DataFormLayout layout_;

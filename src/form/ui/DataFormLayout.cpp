@@ -85,6 +85,9 @@ int DataFormLayout::MinWidthUnits(const QWidget* w) const {
              2 * int(text->document()->documentMargin()) +
              text->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text);
     } else if (const auto* list = qobject_cast<const QComboBox*>(w)) {
+        // The document type list keeps its width: its names are long, and the open list shows
+        // them whole.
+        if (list->objectName() == QLatin1String("cmbType")) return 0;
         px = list->minimumSizeHint().width();
     } else if (const auto* check = qobject_cast<const QCheckBox*>(w)) {
         px = check->sizeHint().width();
@@ -150,8 +153,7 @@ QSize DataFormLayout::ApplyDataLayout(DataForm& form, int placement, bool vertic
             verticalHeight_ = VerticalLayout(form);
             size = DataFormPixelSize(true, verticalHeight_, factor_);
         } else {
-            RestoreHorizontal();
-            size = DataFormPixelSize(false, 0, factor_);
+            size = DataFormPixelSize(false, 0, factor_, HorizontalLayout(form));
         }
         FollowRowZero(form);
         lastSize_ = size;
@@ -182,6 +184,37 @@ void DataFormLayout::RestoreHorizontal() {
         for (const DataLayoutRecord& r : records_)
             if (r.control) PlaceCtl(r.control, r.rect.x(), r.rect.y(), r.rect.width(), r.rect.height());
     });
+}
+
+int DataFormLayout::HorizontalLayout(DataForm& form) {
+    RestoreHorizontal();
+    auto widen = [this](QWidget* container, int width) {
+        QList<const DataLayoutRecord*> in;
+        QList<FlowCtl> ctls;
+        for (const DataLayoutRecord& r : records_) {
+            if (!r.control || r.control->parentWidget() != container || qobject_cast<FieldSet*>(r.control))
+                continue;
+            in.append(&r);
+            ctls.append({r.kind, r.rect, MinWidthUnits(r.control)});
+        }
+        const WidenResult wide = WidenToMinimum(ctls, width);
+        for (int i = 0; i < in.size(); ++i) {
+            const QRect& at = wide.placed[i];
+            PlaceCtl(in[i]->control, at.x(), at.y(), at.width(), at.height());
+        }
+        return wide.width;
+    };
+    int width = widen(&form, kHorizontalFormWidth);
+    for (int g = 0; g < kFieldGroups; ++g) {
+        FieldSet* set = form.Set(g);
+        const DataLayoutRecord* frame = Find(set);
+        if (!frame) continue;
+        const int setWidth = widen(set, frame->rect.width());
+        PlaceCtl(set, frame->rect.x(), frame->rect.y(), setWidth, frame->rect.height());
+        width =
+            std::max(width, frame->rect.x() + setWidth + (kHorizontalFormWidth - frame->rect.right() - 1));
+    }
+    return width;
 }
 
 int DataFormLayout::VerticalLayout(DataForm& form) {

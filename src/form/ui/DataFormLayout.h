@@ -52,6 +52,9 @@ public:
     void PlaceCtl(QWidget* control, int left, int top, int width, int height);
     // Every recorded control back at its designed rectangle.
     void RestoreHorizontal();
+    // The designed horizontal form, widened where a control needs more than it was given (see
+    // WidenToMinimum); gives the form's width in units at factor 1.
+    int HorizontalLayout(DataForm& form);
 
     // The narrowest `control` may be at the factor in force and still show what it holds, in
     // units at factor 1: a text box twelve average characters of its font (a number box, the
