@@ -220,6 +220,22 @@ WidenResult WidenToMinimum(const QList<FlowCtl>& ctls, int width) {
         const int left = moved(c.rect.left()), right = moved(c.rect.left() + c.rect.width());
         out.placed.append(QRect(left, c.rect.top(), right - left, c.rect.height()));
     }
+    // A person grid's scroll bar stays beside its viewport, whatever moved between them.
+    for (int i = 0; i < ctls.size(); ++i) {
+        if (ctls[i].kind != CtlKind::ScrollBar) continue;
+        const QRect& bar = ctls[i].rect;
+        int grid = -1;
+        for (int p = 0; p < ctls.size(); ++p) {
+            const QRect& r = ctls[p].rect;
+            if (ctls[p].kind == CtlKind::Picture && std::abs(r.top() - bar.top()) <= 150 &&
+                r.left() + r.width() <= bar.left() && (grid < 0 || r.left() > ctls[grid].rect.left()))
+                grid = p;
+        }
+        if (grid < 0) continue;
+        const QRect& g = ctls[grid].rect;
+        out.placed[i].moveLeft(out.placed[grid].left() + out.placed[grid].width() + bar.left() - g.left() -
+                               g.width());
+    }
     out.width = moved(width);
     return out;
 }

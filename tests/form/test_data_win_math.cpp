@@ -161,6 +161,24 @@ TEST(DataWinReflow, ControlsNeverGoBelowTheirMinimumAndWrapUnderTheFirst) {
     EXPECT_EQ(w.placed[1], QRect(60, 315, 4560, 285));
 }
 
+TEST(DataWinReflow, WideningMovesWhatLiesRightAndKeepsAGridsScrollBarBesideIt) {
+    // Row 1: a unit list 930 wide that needs 1230, ending between a grid's viewport and its scroll
+    // bar in row 2, then a box.
+    QList<FlowCtl> ctls = {Cmb(680, 0, 930),
+                           Txt(1700, 0, 1000),
+                           {CtlKind::Picture, QRect(100, 400, 1500, 540)},
+                           {CtlKind::ScrollBar, QRect(1615, 400, 225, 540)}};
+    ctls[0].minWidth = 1230;
+    const WidenResult r = WidenToMinimum(ctls, 3000);
+    EXPECT_EQ(r.placed[0], QRect(680, 0, 1230, 300));
+    // What lies right of the list's end moves by what it lacked.
+    EXPECT_EQ(r.placed[1], QRect(2000, 0, 1000, 285));
+    EXPECT_EQ(r.width, 3300);
+    // The viewport ends before that place and keeps its width; its bar stays 15 beside it.
+    EXPECT_EQ(r.placed[2], QRect(100, 400, 1500, 540));
+    EXPECT_EQ(r.placed[3], QRect(1615, 400, 225, 540));
+}
+
 TEST(DataWinReflow, TallBoxPutsItsLabelOnALineOfItsOwn) {
     const QList<FlowCtl> ctls = {Lbl(8040, 240, 1500, 180), Txt(9600, 180, 2000, 1500)};
     const FlowResult r = ReflowSetFrame(ctls);
