@@ -5,6 +5,7 @@
 #include "ai/AiFields.h"
 #include "ai/AiImage.h"
 #include "ai/AiSettings.h"
+#include "model/ValueStates.h"
 #include "form/modAge.h"
 
 namespace mero {
@@ -72,9 +73,11 @@ QString FillEntryFromRecord(IndexEntry& entry, const JsonValue& record, int type
         slot.clear();
 
     QString boxes;
+    QStringList read; // the places the record filled, all of them unchecked AI values
     const QString year = CleanAiValue(GetAiText(record, QStringLiteral("rok")));
     if (IsFourDigitYear(year)) {
         entry.year = year;
+        read << QString::fromLatin1(kYearTag);
         AddBox(boxes, QStringLiteral("rok"), ConvertAiBox(record, QStringLiteral("rok_obszar"), kWholeScan));
     }
 
@@ -83,6 +86,7 @@ QString FillEntryFromRecord(IndexEntry& entry, const JsonValue& record, int type
         if (v.isEmpty()) continue;
         AddBox(boxes, QStringLiteral("t") + QString::number(f.slot),
                ConvertAiBox(record, f.name + QStringLiteral("_obszar"), kWholeScan));
+        read << FieldSetTags(type.field_group).value(f.slot);
         if (!f.HasAgeUnit()) {
             entry.data[f.slot] = v;
             continue;
@@ -123,6 +127,10 @@ QString FillEntryFromRecord(IndexEntry& entry, const JsonValue& record, int type
         }
     }
     entry.other_names = EncodeOtherNames(persons);
+    for (int row = 0; row < persons.size(); ++row)
+        for (int c = 0; c < 3; ++c)
+            read << PersonCellTag(row, c);
+    ValueStates().SetEntryStates(entry, read, ValueState::Ai);
     entry.changed = true;
     entry.lastmod = LastModNow();
 

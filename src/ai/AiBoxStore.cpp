@@ -1,5 +1,6 @@
 #include "ai/AiBoxStore.h"
 
+#include "model/ValueStates.h"
 #include "model/modLog.h"
 #include "platform/CodePage.h"
 
@@ -22,15 +23,7 @@ BoxCache& Cache() {
 }
 
 QString BoxFileName(const IndexEntry& e) {
-    QString name =
-        e.arch + QLatin1Char('_') + e.zespol + QLatin1Char('_') + e.seria + QLatin1Char('_') + e.jedn;
-    for (QChar& c : name) {
-        const char16_t u = c.unicode();
-        const bool kept = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-                          u == '_' || u == '.' || u == '-';
-        if (!kept) c = QLatin1Char('_');
-    }
-    return name + QStringLiteral(".txt");
+    return UnitSideFileName(e) + QStringLiteral(".txt");
 }
 
 void ReadBoxFile(const QString& path, AiBoxMap& boxes) {

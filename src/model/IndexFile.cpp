@@ -7,6 +7,7 @@
 #include "model/Notifier.h"
 #include "model/SafeFileName.h"
 #include "model/SaveHooks.h"
+#include "model/ValueStates.h"
 #include "model/modLog.h"
 #include "model/modSafeSave.h"
 
@@ -294,6 +295,8 @@ bool SaveIndexData(const EntryTable& table, const QString& folder) {
                        QStringLiteral("Zapis indeksu"), Notifier::Icon::Warning);
             }
         }
+        // The states of the values are kept beside the units' files and written with them.
+        ValueStates().SaveChanged(table);
     } catch (...) {
         const MeroError e = CurrentError();
         ShowRoutineError(QStringLiteral("SaveIndexData"), MeroError(e.number, e.description, 0));

@@ -7,6 +7,7 @@
 #include "IndexAnalyse.h"
 #include "NamesCommand.h"
 #include "RegexCommand.h"
+#include "UnitStates.h"
 #include "localunit/LocalUnitFile.h"
 #include "model/IndexFile.h"
 #include "model/modJson.h"
@@ -56,6 +57,7 @@ void OutMessage(const QString& text) {
 int Usage() {
     std::fputs(kUsage, stderr);
     std::fputs(kNamesUsage, stderr);
+    std::fputs(kUnitStatesUsage, stderr);
     std::fputs(kAiUsage, stderr);
     return 2;
 }
@@ -232,6 +234,8 @@ int Run(const QStringList& args) {
     }
     if (args.size() == 3 && args[0] == QLatin1String("unit") && args[1] == QLatin1String("info"))
         return UnitInfo(args[2]);
+    if (args.size() == 3 && args[0] == QLatin1String("unit") && args[1] == QLatin1String("states"))
+        return UnitStates(args[2]);
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("names"))
         return NamesCommand(args[1], args.value(2));
     if (!args.isEmpty() && args[0] == QLatin1String("ai")) return AiCommand(args.mid(1));

@@ -87,6 +87,7 @@ QString AiFormFill::Fill(FieldGroup group, const JsonValue& answer, bool replace
         if (v.isEmpty() || !(replace || Blank(set->BoxText(f.slot)))) continue;
         set->SetBoxText(f.slot, v);
         Paint(set->Box(f.slot), AiIsUncertain(unsure, f.name) ? UncertainColor() : FilledColor());
+        if (filled) filled(set->Box(f.slot));
         addLine(QStringLiteral("t") + QString::number(f.slot),
                 ConvertAiBox(answer, f.name + QStringLiteral("_obszar"), crop));
         if (f.HasAgeUnit() && f.age < set->UnitListCount()) {
@@ -101,6 +102,7 @@ QString AiFormFill::Fill(FieldGroup group, const JsonValue& answer, bool replace
     if (IsFourDigitYear(year) && (replace || Blank(yearBox->text()))) {
         yearBox->setText(year);
         Paint(yearBox, AiIsUncertain(unsure, QStringLiteral("rok")) ? UncertainColor() : FilledColor());
+        if (filled) filled(yearBox);
         addLine(QStringLiteral("rok"), ConvertAiBox(answer, QStringLiteral("rok_obszar"), crop));
     }
 
@@ -130,7 +132,9 @@ QString AiFormFill::Fill(FieldGroup group, const JsonValue& answer, bool replace
                 QLineEdit* box = grid->Box(row, PersonGrid::Column(c));
                 box->setText(texts[c]);
                 Unpaint(box);
-                if (!texts[c].isEmpty()) Paint(box, FilledColor());
+                if (texts[c].isEmpty()) continue;
+                Paint(box, FilledColor());
+                if (filled) filled(box);
             }
             addLine(QStringLiteral("o") + QString::number(row),
                     ConvertAiBox(p, QStringLiteral("obszar"), crop));

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -18,6 +19,9 @@ class DataForm;
 class AiFormFill {
 public:
     explicit AiFormFill(DataForm& form);
+
+    // Told of every box the reading filled, after its text was put in.
+    std::function<void(QWidget* box)> filled;
 
     static QColor FilledColor() { return QColor(255, 255, 192); }
     static QColor UncertainColor() { return QColor(255, 204, 153); }

@@ -123,7 +123,10 @@ QString LaterPath(const QString& journal) {
 FormJournal* AttachTypingJournal(frmMain& w, UnitsFromDisk& units) {
     DataForm* form = w.indexForm();
     auto* journal = new FormJournal(*form, w.indexState(), QString::fromLatin1(kJournalFileName), &w);
-    form->Hooks().stored = [journal](int) { journal->Stored(); };
+    form->Hooks().stored = [journal, before = form->Hooks().stored](int index) {
+        if (before) before(index);
+        journal->Stored();
+    };
     // A failed save's warning says whether the typed entries are still only in memory.
     SaveHooks save = CurrentSaveHooks();
     save.unsavedNote = [guard = QPointer<FormJournal>(journal)] {

@@ -2,6 +2,7 @@
 
 #include "ai/ui/AiBatchCommand.h"
 #include "ai/ui/AiUi.h"
+#include "ai/ui/ValueStateMarks.h"
 #include "form/ui/DataDock.h"
 #include "form/ui/DataForm.h"
 #include "form/ui/FormViewerLink.h"
@@ -77,6 +78,8 @@ void AttachParts(MainHost& w) {
     AttachDataDock(w);
     // Gemini reading every scan without entries in the background.
     AttachAiBatch(w);
+    // Where each value came from (typed, read by the AI, checked), kept beside the index.
+    AttachValueStates(w);
     // The program file left by the self-update starts when the window closes.
     w.hooks.restartAfterUpdate = [](const QString& path) { RestartAfterUpdate(path); };
 }

@@ -131,6 +131,11 @@ void ScanList::SetItemInfo(int index, const QString& path, bool downloaded, int 
     it.localFile = localFile;
 }
 
+void ScanList::SetItemAiUnchecked(int index, int count) {
+    CheckIndex(index, "SetItemAiUnchecked");
+    items_[index].aiUnchecked = count;
+}
+
 void ScanList::WheelScroll(int notches) {
     Guarded(QStringLiteral("ScanList.WheelScroll"), [&] {
         scroll_ -= 3 * notches;
@@ -278,6 +283,11 @@ ScanList::RowLook ScanList::RowLines(int index) const {
     if (it.downloaded) {
         look.fileLine = it.localFile ? QStringLiteral("plik na dysku") : QStringLiteral("pobrany");
         look.fileColour = QColor(46, 125, 50);
+        // With the file there, what is left to check about the scan matters more.
+        if (it.aiUnchecked > 0) {
+            look.fileLine = QStringLiteral("AI: %1 do sprawdzenia").arg(it.aiUnchecked);
+            look.fileColour = QColor(160, 100, 0);
+        }
     } else {
         look.fileLine = it.localFile ? QStringLiteral("brak pliku") : QStringLiteral("nie pobrany");
         look.fileColour = QColor(198, 40, 40);

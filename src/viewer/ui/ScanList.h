@@ -39,6 +39,8 @@ public:
     void SetEnabled(bool on) { setEnabled(on); }
     void SetItemInfo(int index, const QString& path, bool downloaded, int entries, bool noData,
                      const QString& thumbFolder, bool localFile);
+    // AI values of the scan that nobody has checked: shown on the row's second line.
+    void SetItemAiUnchecked(int index, int count);
     void WheelScroll(int notches);
     void Redraw();
 
@@ -85,6 +87,7 @@ private:
         QString thumbFolder;
         bool localFile = false;
         bool thumbFailed = false;
+        int aiUnchecked = 0;
     };
 
     void CheckIndex(int index, const char* where) const;

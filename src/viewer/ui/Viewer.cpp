@@ -109,13 +109,15 @@ void Viewer::RefreshScanList() {
     tools_->lblProgress->setText(ProgressLabelText(done, rows));
     const QString programFolder = QDir::currentPath();
     FileListings files;
+    const QHash<QString, int> unchecked =
+        hooks.aiUncheckedPerScan ? hooks.aiUncheckedPerScan() : QHash<QString, int>{};
     for (int r = 0; r < rows; ++r) {
         try {
             const IndexEntry& e = t.at(list_->ItemData(r));
             const QString path = ScanAbsPath(e);
             list_->SetItemInfo(r, path, files.Exists(path), counts[r], noData[r],
-                               ThumbnailFolderOf(e, programFolder),
-                               !e.local_dir.isEmpty());
+                               ThumbnailFolderOf(e, programFolder), !e.local_dir.isEmpty());
+            list_->SetItemAiUnchecked(r, unchecked.value(ScanIdentity(e)));
         } catch (...) {
             // One broken row must not keep the others from being refreshed.
         }

@@ -2,6 +2,7 @@
 
 #include "model/EntryTable.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <functional>
@@ -41,6 +42,8 @@ struct ViewerHooks {
     std::function<void(bool enabled, bool checked)> setMergeItem;
     // The viewer's context menu at a screen position.
     std::function<void(QPoint screenPos)> showContextMenu;
+    // The AI values nobody has checked yet, per ScanIdentity, for the scan list.
+    std::function<QHash<QString, int>()> aiUncheckedPerScan;
 };
 
 // The scan viewing part of the main window: the scan list with the tools panel, the viewport
