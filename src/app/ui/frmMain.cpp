@@ -1,6 +1,7 @@
 #include "app/ui/frmMain.h"
 
 #include "ai/ui/AiBatchCommand.h"
+#include "ai/ui/AiCheckPass.h"
 #include "ai/ui/AiUi.h"
 #include "ai/ui/ValueStateMarks.h"
 #include "form/ui/DataDock.h"
@@ -80,6 +81,8 @@ void AttachParts(MainHost& w) {
     AttachAiBatch(w);
     // Where each value came from (typed, read by the AI, checked), kept beside the index.
     AttachValueStates(w);
+    // "Sprawdź pola AI": a walk over only the values the AI read and nobody checked.
+    AttachAiCheckPass(w);
     // The program file left by the self-update starts when the window closes.
     w.hooks.restartAfterUpdate = [](const QString& path) { RestartAfterUpdate(path); };
 }
