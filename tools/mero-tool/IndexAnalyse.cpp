@@ -2,8 +2,10 @@
 
 #include "model/IndexEntry.h"
 #include "model/IndexFile.h"
+#include "model/ValueStates.h"
 #include "net/modExport.h"
 
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -30,7 +32,11 @@ int IndexAnalyse(const QString& path) {
         Print(stdout, r.error + QLatin1Char('\n'));
         return 1;
     }
-    const IndexAnalysis a = AnalyseEntries(r.entries);
+    IndexAnalysis a = AnalyseEntries(r.entries);
+    // Values the AI read and nobody checked are told, but do not keep the index back.
+    const QString unchecked =
+        UncheckedAiLine(CountUncheckedAiValues(r.entries, QFileInfo(path).absolutePath()));
+    if (!unchecked.isEmpty()) a.report += unchecked + QStringLiteral("\r\n");
     Print(stdout, a.report);
     return a.blocking > 0 ? 3 : 0;
 }

@@ -4,6 +4,7 @@
 #include "dict/modDict.h"
 #include "model/IndexFile.h"
 #include "model/Notifier.h"
+#include "model/ValueStates.h"
 #include "model/WaitCursor.h"
 #include "model/modLog.h"
 #include "net/ExportQueueRunner.h"
@@ -178,6 +179,9 @@ void frmExport::ShowDetails() {
     WaitCursor wait;
     const QList<IndexEntry> entries = Readfile(IndexPath(item.key));
     IndexAnalysis analysis = AnalyseEntries(entries);
+    // Values the AI read and nobody checked are told; they never keep the index back.
+    const QString unchecked = UncheckedAiLine(CountUncheckedAiValues(entries));
+    if (!unchecked.isEmpty()) analysis.report += unchecked + QStringLiteral("\r\n");
     // Doubts about single entries never keep the index back.
     const QString doubts = FindingsDetailsText(CheckIndexEntries(entries, Names()));
     if (!doubts.isEmpty()) analysis.report += QStringLiteral("\r\n") + doubts;
@@ -199,6 +203,21 @@ const NameSexes& frmExport::Names() {
     return *names_;
 }
 
+bool frmExport::ConfirmUncheckedAiValues(const QString& key) {
+    const int n = CountUncheckedAiValues(Readfile(IndexPath(key)));
+    if (n <= 0) return true;
+    const bool one = n == 1;
+    const int tens = n % 100, units = n % 10;
+    const bool few = units >= 2 && units <= 4 && (tens < 12 || tens > 14);
+    const QString values = one   ? QStringLiteral("pole odczytane przez AI, którego")
+                           : few ? QStringLiteral("pola odczytane przez AI, których")
+                                 : QStringLiteral("pól odczytanych przez AI, których");
+    return CurrentNotifier().Show(
+               QStringLiteral("Indeks zawiera %1 %2 nikt nie sprawdził. Wysłać mimo to?").arg(n).arg(values),
+               QStringLiteral("Eksport"), Notifier::Icon::Question,
+               Notifier::Buttons::YesNo) == Notifier::Answer::Yes;
+}
+
 void frmExport::cmdAdd_Click() {
     const QString key = SelectedKey();
     if (key.isEmpty() || sending_) return;
@@ -208,6 +227,7 @@ void frmExport::cmdAdd_Click() {
                QStringLiteral("Eksport"), Notifier::Icon::Information);
         return;
     }
+    if (!ConfirmUncheckedAiValues(key)) return;
     ExportSendResult r;
     int transportError = 0;
     {

@@ -59,6 +59,9 @@ private:
     void FillList();
     void ShowDetails();
     void cmdAdd_Click();
+    // "Wyślij" for an index with values the AI read and nobody checked asks first; false: not
+    // sent.
+    bool ConfirmUncheckedAiValues(const QString& key);
     void cmdDontSend_Click();
     void QueueChanged();
     void SetDetails(const QString& text);
