@@ -262,8 +262,18 @@ bool SaveIndexData(const EntryTable& table, const QString& folder) {
     bool allWritten = true;
     try {
         const SaveHooks& hooks = CurrentSaveHooks();
-        if (hooks.saveChangedLocalUnits) hooks.saveChangedLocalUnits(table);
-        if (hooks.savingStarted) hooks.savingStarted();
+        // The lamp lights only for a save that writes something.
+        bool lampOn = false;
+        const auto startSaving = [&] {
+            if (!lampOn && hooks.savingStarted) hooks.savingStarted();
+            lampOn = true;
+        };
+        if (hooks.saveChangedLocalUnits) {
+            hooks.saveChangedLocalUnits(table);
+            if (std::any_of(table.begin(), table.end(),
+                            [](const IndexEntry& e) { return e.changed && !e.local_dir.isEmpty(); }))
+                startSaving();
+        }
 
         QList<IndexEntry> units;
         QSet<QString> seen;
@@ -287,12 +297,17 @@ bool SaveIndexData(const EntryTable& table, const QString& folder) {
                 LogWrite(QStringLiteral("Pominieto zapis ") + name + QStringLiteral(" - indeks bez skanow"));
                 continue;
             }
-            if (SafeSaveBytes(folder + QLatin1Char('/') + name, bytes)) {
+            const QString path = folder + QLatin1Char('/') + name;
+            // A unit whose file already holds these bytes is not written again: no new backup
+            // replaces the version before, and the file's time stays what the export compares.
+            if (FileHoldsBytes(path, bytes)) continue;
+            startSaving();
+            if (SafeSaveBytes(path, bytes)) {
                 NoteSaved();
             } else {
                 allWritten = false;
-                Notify(SaveFailedMessage(name, folder + QLatin1Char('/') + name),
-                       QStringLiteral("Zapis indeksu"), Notifier::Icon::Warning);
+                Notify(SaveFailedMessage(name, path), QStringLiteral("Zapis indeksu"),
+                       Notifier::Icon::Warning);
             }
         }
         // The states of the values are kept beside the units' files and written with them.

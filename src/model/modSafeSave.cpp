@@ -222,6 +222,13 @@ bool SafeSaveBytes(const QString& path, const QByteArray& bytes) {
     return false;
 }
 
+bool FileHoldsBytes(const QString& path, const QByteArray& bytes) {
+    const QFileInfo fi(path);
+    if (!fi.isFile() || fi.size() != bytes.size()) return false;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+}
+
 int SafeSaveFailureCount() {
     return g_saveFailures;
 }

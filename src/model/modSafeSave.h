@@ -51,6 +51,9 @@ QString VersionPath(const QString& base, const QString& ext, const QDateTime& wh
 // target is left as it was, the temporary file is removed, a log line says why, and the result
 // is false. Empty content is never written.
 bool SafeSaveBytes(const QString& path, const QByteArray& bytes);
+// True when the file at `path` holds exactly `bytes`: saving them again would change nothing
+// on the disk but the backups, which would then lose the version before.
+bool FileHoldsBytes(const QString& path, const QByteArray& bytes);
 // How many safe saves failed since the program started. The closing compares it before and
 // after its last store to know whether what was typed reached the disk.
 int SafeSaveFailureCount();

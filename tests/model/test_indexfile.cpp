@@ -8,6 +8,7 @@
 #include "model/SaveHooks.h"
 #include "model/modLog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -529,6 +530,43 @@ TEST(IndexFile, SaveWritesChangedPortalUnitsAndReportsFailures) {
     SaveIndexData(t, "Dane");
     ASSERT_EQ(notes.calls.size(), 2);
     EXPECT_EQ(notes.calls[1].text, "Dysk pełny\r\nSaveIndexData\r\n0");
+    SetSaveHooks({});
+}
+
+// A save whose bytes the file already holds writes nothing: no lamp, no save time, no backup
+// in place of the version before, and the file keeps its time.
+TEST(IndexFile, SavingTheSameBytesAgainWritesNothing) {
+    test::TempProgramFolder folder;
+    QDir().mkdir("Dane");
+    QStringList events;
+    SaveHooks hooks;
+    hooks.savingStarted = [&] { events << "lamp"; };
+    hooks.noteSaved = [&](const QDateTime&) { events << "saved"; };
+    SetSaveHooks(hooks);
+    EntryTable t;
+    t.append(test::SampleScan("A", 1));
+    t.append(test::SampleScan("A", 2));
+    ASSERT_TRUE(SaveIndexData(t, "Dane"));
+    t[1].data[0] = "Nowak";
+    ASSERT_TRUE(SaveIndexData(t, "Dane"));
+    EXPECT_EQ(events, QStringList({"lamp", "saved", "lamp", "saved"}));
+    const QString path = "Dane/54_1234_1_A.mero";
+    const QByteArray saved = test::ReadAll(path);
+    const QByteArray backup = test::ReadAll("Kopia/54_1234_1_A.mero");
+    ASSERT_FALSE(backup.isEmpty());
+    ASSERT_NE(backup, saved);
+    const QDateTime time = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+
+    events.clear();
+    EXPECT_TRUE(SaveIndexData(t, "Dane"));
+    EXPECT_TRUE(events.isEmpty()) << events.join(' ').toStdString();
+    EXPECT_EQ(test::ReadAll(path), saved);
+    EXPECT_EQ(test::ReadAll("Kopia/54_1234_1_A.mero"), backup);
+    EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), time.toSecsSinceEpoch());
     SetSaveHooks({});
 }
 

@@ -438,6 +438,7 @@ void DataForm::UpdateBoxes(IndexEntry& entry) {
         step = 10;
         formLoading_ = false;
         shownEntry_ = index;
+        shownAsStored_ = entry;
         shownUnitKey_ = entry.unit_key;
         unitShown_ = true;
         if (hooks_.markAiFields) hooks_.markAiFields();
@@ -500,17 +501,25 @@ void DataForm::StoreBoxes(int index) {
         }
         e.other_names = set->Persons()->CollectOtherNames();
     }
-    // Nothing typed and nothing chosen: the entry stays as it was, without a new time stamp,
-    // so that a command that stores the form first does not rewrite an untouched unit.
-    IndexEntry same = e;
-    same.lastmod = before.lastmod;
-    same.changed = before.changed;
-    if (before.changed || same != before) {
+    // Nothing typed and nothing chosen since the entry was shown or last stored: it stays as
+    // it was, without a new time stamp, so that a command that stores the form first does not
+    // make a sent index differ from what the server received. Being marked changed earlier in
+    // the session is no edit now.
+    const auto sameRecord = [](IndexEntry a, const IndexEntry& b) {
+        a.lastmod = b.lastmod;
+        a.changed = b.changed;
+        return a == b;
+    };
+    const bool shownHere = index == shownEntry_ && shownAsStored_.unit_key == before.unit_key &&
+                           shownAsStored_.picid == before.picid && shownAsStored_.wpisnum == before.wpisnum;
+    const bool edited = !sameRecord(e, before) || (shownHere && !sameRecord(e, shownAsStored_));
+    if (edited) {
         e.changed = true;
         e.lastmod = LastModNow();
     } else {
         e = before;
     }
+    if (index == shownEntry_) shownAsStored_ = e;
     if (state_.table.isValidIndex(index)) state_.table[index] = e;
     SaveIndexData(state_.table, QStringLiteral("Dane"));
     if (hooks_.refreshScanList) hooks_.refreshScanList();

@@ -50,8 +50,9 @@ public:
 
     // Shows an entry; the caller made it the current entry first.
     void UpdateBoxes(IndexEntry& entry);
-    // Stores the form into the entry at `index`, then saves the changed units. An entry that
-    // was not changed and whose form nobody touched is left as it is (no new `lastmod`).
+    // Stores the form into the entry at `index`, then saves the changed units. A store that
+    // finds the entry as it was when shown or last stored leaves it as it is (no new
+    // `lastmod`), so that a command that stores the form first rewrites no file.
     void StoreBoxes(int index);
     // Years of birth typed without the record's year, waiting to be converted.
     int UnconvertedAges() const { return ages_.PendingCount(); }
@@ -143,6 +144,9 @@ private:
     // The entry last shown, and the text and unit shown in each of its age boxes.
     int shownEntry_ = -1;
     QHash<int, QPair<QString, int>> shownAges_;
+    // The shown entry as it was shown or last stored: a choice written straight into the entry
+    // (its type, "Połącz z kolejnym") is an edit as much as a typed box is.
+    IndexEntry shownAsStored_;
     // The type list's last known choice, which carries over past an entry of an unknown type.
     int lastKnownRow_ = -1;
     // The unit of the entry last shown; its year, type and age units carry over to its entries.
