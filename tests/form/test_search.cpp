@@ -4,8 +4,13 @@
 
 #include "app/ui/frmMain.h"
 #include "form/ui/frmSearch.h"
+#include "viewer/ui/MainStatusBar.h"
+#include "viewer/ui/ScanList.h"
+#include "viewer/ui/ToolsPanel.h"
+#include "viewer/ui/Viewer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -191,6 +196,59 @@ TEST_P(SearchTest, JumpToAResultAndBack) {
     EXPECT_EQ(surname->text(), QStringLiteral("Zielińskix"));
     EXPECT_TRUE(form->BackButton()->isEnabled());
     EXPECT_FALSE(back->isEnabled());
+}
+
+// The scan list, the scan number, "Sygnatura" and the status bar's position follow a jump, and
+// Shift+arrows step on from the scan shown.
+TEST_P(SearchTest, TheScanListAndTheStatusBarFollowAJump) {
+    IndexState& s = State();
+    s.table.reset();
+    for (const char* jedn : {"56", "57"})
+        for (int picnum = 1; picnum <= 3; ++picnum) {
+            IndexEntry e = Record(picnum, 1);
+            e.jedn = QLatin1String(jedn);
+            e.unit_key = MakeUnitKey(e.arch, e.zespol, e.seria, e.jedn);
+            e.data[0] = QStringLiteral("Nazwisko%1%2").arg(QLatin1String(jedn)).arg(picnum);
+            s.table.append(e);
+        }
+    w->LoadPics(true);
+    Viewer& viewer = *w->scanViewer();
+    ASSERT_EQ(viewer.List()->ListIndex(), 0);
+    frmSearch* search = OpenSearch();
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(Search(search, QStringLiteral("nazwisko572")).size(), 1);
+    ClickLine(search, 0);
+    ASSERT_EQ(s.currentEntry, 4);
+
+    const auto shownScan = [&] {
+        const int row = viewer.List()->ListIndex();
+        return row < 0 ? -1 : viewer.List()->ItemData(row);
+    };
+    const auto signature = [&] {
+        QLabel* label = viewer.Tools()->lblMInfo;
+        return label->toolTip().isEmpty() ? label->text() : label->toolTip();
+    };
+    EXPECT_EQ(shownScan(), 4);
+    EXPECT_EQ(viewer.Tools()->lblinfo->text(), "2");
+    EXPECT_EQ(signature(), "Sygnatura: 12 / 345 / 0 / 57");
+    EXPECT_TRUE(viewer.StatusBar()->DrawnPosition().startsWith("Skan 5 z 6"))
+        << viewer.StatusBar()->DrawnPosition().toStdString();
+
+    // Shift+Up from the main window goes to the scan before the one shown.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(s.currentEntry, 3);
+    EXPECT_EQ(shownScan(), 3);
+    EXPECT_EQ(viewer.Tools()->lblinfo->text(), "1");
+
+    // "Wróć" brings the list back to the scan shown before the jump.
+    QTest::mouseClick(Find<QPushButton>(search, "cmdback"), Qt::LeftButton);
+    EXPECT_EQ(s.currentEntry, 0);
+    EXPECT_EQ(shownScan(), 0);
+    EXPECT_EQ(signature(), "Sygnatura: 12 / 345 / 0 / 56");
 }
 
 TEST_P(SearchTest, LinesOfUnitsNoLongerOpenShowNothingElse) {

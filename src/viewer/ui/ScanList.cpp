@@ -92,10 +92,15 @@ void ScanList::AddItem(const QString& caption) {
 void ScanList::SetListIndex(int index) {
     if (index >= ListCount() || index < -1) throw MeroError(380, QStringLiteral("Invalid property value"));
     if (index == listIndex_) return;
+    MarkListIndex(index);
+    Q_EMIT Click();
+}
+
+void ScanList::MarkListIndex(int index) {
+    if (index >= ListCount() || index < -1) throw MeroError(380, QStringLiteral("Invalid property value"));
     listIndex_ = index;
     if (index >= 0) EnsureVisible(index);
     Redraw();
-    Q_EMIT Click();
 }
 
 int ScanList::ItemData(int index) const {

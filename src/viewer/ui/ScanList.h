@@ -31,6 +31,9 @@ public:
     int ListIndex() const { return listIndex_; }
     // Throws MeroError 380 for a value outside -1 .. ListCount - 1.
     void SetListIndex(int index);
+    // Selects and scrolls to the row of a scan that is already shown, without the Click that
+    // would switch to it.
+    void MarkListIndex(int index);
     int ItemData(int index) const;
     void SetItemData(int index, int value);
     QFont Font() const { return font(); }

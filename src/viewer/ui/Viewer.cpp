@@ -150,7 +150,35 @@ void Viewer::SwitchScan() {
 }
 
 bool Viewer::ShowScan(int index) {
-    return view_->ShowScan(state_.table, index);
+    const bool shown = view_->ShowScan(state_.table, index);
+    FollowShownScan(index);
+    return shown;
+}
+
+void Viewer::FollowShownScan(int index) {
+    const EntryTable& t = state_.table;
+    if (!t.isValidIndex(index)) return;
+    const IndexEntry& e = t.at(index);
+    const QString scan = ScanIdentity(e);
+    const auto holds = [&](int row) {
+        const int first = list_->ItemData(row);
+        return t.isValidIndex(first) && ScanIdentity(t.at(first)) == scan;
+    };
+    // A jump from another window (search, checks, the journal) shows a scan the list did not
+    // choose: without this the list, the position and Shift+arrows would still be at the old one.
+    if (list_->ListIndex() < 0 || !holds(list_->ListIndex()))
+        for (int row = 0; row < list_->ListCount(); ++row)
+            if (holds(row)) {
+                list_->MarkListIndex(row);
+                break;
+            }
+    tools_->lblinfo->setText(QString::number(e.picnum));
+    tools_->SetSignature(SignatureText(e));
+    RefreshStatusBar();
+    if (hooks.setMergeItem) {
+        const MergeItemState m = MergeItemFor(t, index);
+        hooks.setMergeItem(m.enabled, m.checked);
+    }
 }
 
 bool Viewer::ScanLoaded() const {

@@ -71,6 +71,8 @@ public:
     // The scan list's click: switch to the selected scan.
     void SwitchScan();
 
+    // Shows the scan of an entry; the scan list's row, the scan number, "Sygnatura", the
+    // status bar's position and "Połącz z kolejnym" follow it, whoever asked for it.
     bool ShowScan(int index);
     bool ScanLoaded() const;
     // The rotation stored for the current entry's scan, 0 when none.
@@ -105,6 +107,8 @@ public:
     void ResetViewer();
 
 private:
+    void FollowShownScan(int index);
+
     IndexState& state_;
     ScanView* view_ = nullptr;
     ScanList* list_ = nullptr;
