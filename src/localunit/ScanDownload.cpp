@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 namespace mero {
 
@@ -236,6 +237,26 @@ QString DownloadSummary(int downloaded, int failed) {
     return text;
 }
 
+QString PausedDownloadSummary(int downloaded, int missing, int failed) {
+    QString text = QStringLiteral("Pobieranie wstrzymane - pobrano skany: ") + QString::number(downloaded) +
+                   QStringLiteral(", brakuje skanów: ") + QString::number(missing) +
+                   QStringLiteral(" (Skany - Wznów pobierane)");
+    if (failed > 0)
+        text += QStringLiteral(" - nie pobrano: ") + QString::number(failed) +
+                QStringLiteral(" (szczegóły w ") + QString::fromLatin1(kLogFileName) + QLatin1Char(')');
+    return text;
+}
+
+int MissingScans(const EntryTable& copy) {
+    QSet<QString> missing;
+    for (const IndexEntry& e : copy) {
+        if (!e.local_dir.isEmpty() || !SafeName(e.unit_key) || !SafeName(e.scan_file)) continue;
+        const QString rel = QStringLiteral("Skany/") + e.unit_key + QLatin1Char('/') + e.scan_file;
+        if (!missing.contains(rel) && !FileExists(rel)) missing.insert(rel);
+    }
+    return int(missing.size());
+}
+
 void RunDownloadLoop(const EntryTable& copy, const bool& downloading, LoadPicsProgress& progress,
                      const DownloadLoopUi& ui) {
     int downloaded = 0, failed = 0;
@@ -281,7 +302,14 @@ void RunDownloadLoop(const EntryTable& copy, const bool& downloading, LoadPicsPr
         progress.inScan = false;
     }
     progress.inScan = false;
-    if (ui.status) ui.status(1, DownloadSummary(downloaded, failed), false);
+    if (!ui.status) return;
+    // A paused download must not read as a finished one: it says so, and how many scans are
+    // still missing.
+    const int missing = downloading ? 0 : MissingScans(copy);
+    ui.status(1,
+              missing > 0 ? PausedDownloadSummary(downloaded, missing, failed)
+                          : DownloadSummary(downloaded, failed),
+              false);
 }
 
 } // namespace mero

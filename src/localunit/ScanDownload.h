@@ -47,7 +47,8 @@ DownloadResult DownloadUnits(EntryTable& table, const LoginValues& login, const 
 // The download loop: for every entry of the table copy, while `downloading` stays set, a scan
 // file that is missing in "Skany/" + unit_key is fetched from its portal and written. `status`
 // shows the status bar's progress (fraction, text, busy); `scanSaved` runs after each written
-// file (the scan list refreshes). Failures are counted and logged.
+// file (the scan list refreshes). Failures are counted and logged. The last `status` is not
+// busy: the summary, or the pause with the number of scans still missing.
 struct DownloadLoopUi {
     std::function<void(double fraction, const QString& text, bool busy)> status;
     std::function<void()> scanSaved;
@@ -57,5 +58,10 @@ void RunDownloadLoop(const EntryTable& copy, const bool& downloading, LoadPicsPr
 
 // "Gotowe" or "Pobrano skany: " + n, and " - nie pobrano: " + failed + " (szczegóły w mero_http.log)".
 QString DownloadSummary(int downloaded, int failed);
+// The end of a download that was paused with scans still missing: what came, how many are
+// missing, and where to go on.
+QString PausedDownloadSummary(int downloaded, int missing, int failed);
+// The scan files of the portal entries of the table that are not on the disk, each counted once.
+int MissingScans(const EntryTable& table);
 
 } // namespace mero

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
@@ -73,19 +74,42 @@ TEST_F(DownloadInMainWindow, PauseResumeAndTypingWhileScansArrive) {
         QTest::keyClicks(year, "1890");
         win.action("mnuPobWstrz")->trigger();
     });
+    MainStatusBar* bar = win.scanViewer()->StatusBar();
+    // While scans arrive the bar shows how far the download is.
+    bool barWhileFetching = false;
+    QTimer::singleShot(0, &win, [&] { barWhileFetching = bar->ProgressShown(); });
     win.LoadPics(false);
+    EXPECT_TRUE(barWhileFetching);
     EXPECT_EQ(win.findChild<QLineEdit*>("txtYear")->text(), "1890");
     EXPECT_FALSE(win.downloading);
     EXPECT_EQ(FilesOnDisk(), 1);
-    EXPECT_EQ(StatusText(), "Pobrano skany: 1");
+    // Paused: it says so and what is missing, and no full bar reads as finished.
+    EXPECT_EQ(StatusText(),
+              QStringLiteral(
+                  "Pobieranie wstrzymane - pobrano skany: 1, brakuje skanów: 4 (Skany - Wznów pobierane)"));
+    EXPECT_FALSE(bar->ProgressShown());
 
     win.action("mnuPobWznow")->trigger();
     EXPECT_EQ(FilesOnDisk(), 5);
     EXPECT_EQ(StatusText(), "Pobrano skany: 4");
-    EXPECT_EQ(win.scanViewer()->StatusBar()->ProgressFraction(), 1);
+    EXPECT_FALSE(bar->ProgressShown());
     win.action("mnuPobWznow")->trigger();
     EXPECT_EQ(StatusText(), "Gotowe");
     EXPECT_TRUE(notes.calls.isEmpty());
+}
+
+TEST_F(DownloadInMainWindow, APauseWithNothingMissingIsTheEnd) {
+    // Paused while the last missing scan is on its way: nothing is left, so it is the end.
+    for (int i = 0; i < win.indexState().table.size() - 1; ++i) {
+        const IndexEntry& e = win.indexState().table.at(i);
+        QDir().mkpath("Skany/" + e.unit_key);
+        ASSERT_TRUE(test::WriteAll("Skany/" + e.unit_key + "/" + e.scan_file, "jpg"));
+    }
+    QTimer::singleShot(0, &win, [this] { win.action("mnuPobWstrz")->trigger(); });
+    win.LoadPics(false);
+    EXPECT_EQ(FilesOnDisk(), 5);
+    EXPECT_EQ(StatusText(), "Pobrano skany: 1");
+    EXPECT_FALSE(win.scanViewer()->StatusBar()->ProgressShown());
 }
 
 TEST_F(DownloadInMainWindow, LinksNameTheScanOnThePortal) {

@@ -143,7 +143,9 @@ TEST_F(ScanDownloadTest, OldPortalUnitsFollowThePagerAndStartAtOneEach) {
     EXPECT_TRUE(table_.at(2).unit_szwa_id.isEmpty());
     EXPECT_TRUE(strip_.contains("1.00|Pobieranie indeksu dla jednostki 101.. |1"));
     // Pause after the first scan, then resume: only what is missing is fetched.
-    EXPECT_EQ(Loop([this] { downloading_ = false; }), "1|Pobrano skany: 1");
+    EXPECT_EQ(Loop([this] { downloading_ = false; }),
+              QStringLiteral(
+                  "1|Pobieranie wstrzymane - pobrano skany: 1, brakuje skanów: 4 (Skany - Wznów pobierane)"));
     EXPECT_EQ(Loop(), "1|Pobrano skany: 4");
     EXPECT_EQ(saved_, 5);
     EXPECT_TRUE(QFile::exists("Skany/72_1214_0_102/scan0002.jpg"));

@@ -18,9 +18,11 @@ void AttachScanDownload(frmMain& window) {
     window.loadPicsSteps.runDownloadLoop = [&window, viewer](const EntryTable& copy,
                                                              LoadPicsProgress& progress) {
         DownloadLoopUi ui;
-        ui.status = [viewer](double fraction, const QString& text, bool) {
+        // The bar stands for work in progress: it goes with the end of the download, so that a
+        // paused download does not read as complete and a later batch does not show it.
+        ui.status = [viewer](double fraction, const QString& text, bool busy) {
             MainStatusBar* bar = viewer->StatusBar();
-            bar->SetProgress(fraction, true);
+            bar->SetProgress(fraction, busy);
             bar->SetStatusText(text);
         };
         // A new scan shows in the list; when it is the one on screen, waiting as a placeholder,
