@@ -45,7 +45,7 @@ QString UnitWord(int count) {
 
 qint64 FolderSize(const QString& folder, const QStringList& skip) {
     const QFileInfo root(folder);
-    if (!root.isDir()) return 0;
+    if (!root.isDir() || root.isSymLink()) return 0;
     if (!skip.isEmpty() && skip.contains(root.canonicalFilePath(), kFileNameCase)) return 0;
     qint64 total = 0;
     // Links are neither followed nor counted: a link to a big folder is not this folder's size.
@@ -94,7 +94,17 @@ QList<DiskUnit> ScanDiskUsage() {
         QDir(QStringLiteral("Skany")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QString& name : folders) {
         if (Known(units, name)) continue;
-        if (own.contains(QFileInfo(skany + name).canonicalFilePath(), kFileNameCase)) continue;
+        const QFileInfo folder(skany + name);
+        const QString real = folder.canonicalFilePath();
+        if (own.contains(real, kFileNameCase)) continue;
+        // A folder that only holds folders of the user's own scans is theirs too: listed, it
+        // would count their scans a second time as a download without an index.
+        if (!folder.isSymLink() &&
+            std::any_of(
+                own.begin(), own.end(),
+                [&](const QString& o) { return o.startsWith(real + QLatin1Char('/'), kFileNameCase); }) &&
+            FolderSize(folder.filePath(), own) == 0)
+            continue;
         DiskUnit u;
         u.name = name;
         u.scanFolder = skany + name;
@@ -103,9 +113,13 @@ QList<DiskUnit> ScanDiskUsage() {
 
     for (DiskUnit& u : units) {
         QStringList scans;
-        const bool usersOwn =
-            !u.fromDisk && own.contains(QFileInfo(u.scanFolder).canonicalFilePath(), kFileNameCase);
-        u.scanCount = u.scanFolder.isEmpty() || usersOwn ? 0 : ListScanFiles(u.scanFolder, scans);
+        const QFileInfo folder(u.scanFolder);
+        const bool usersOwn = !u.fromDisk && own.contains(folder.canonicalFilePath(), kFileNameCase);
+        // A link in "Skany" is not followed: what it points to takes no room in the program's
+        // folder, and the program never deletes it.
+        const bool linked = !u.fromDisk && !u.scanFolder.isEmpty() && folder.isSymLink();
+        if (linked) u.linkTarget = folder.symLinkTarget();
+        u.scanCount = u.scanFolder.isEmpty() || usersOwn || linked ? 0 : ListScanFiles(u.scanFolder, scans);
         const QString index = QStringLiteral("Dane/") + u.name;
         if (u.fromDisk) {
             for (const QString& s : scans)
@@ -193,6 +207,21 @@ QString DiskUnitDetails(const DiskUnit& u) {
     return QStringLiteral("Skany pobrane z serwisu: ") + QDir::toNativeSeparators(u.scanFolder) + kCrLf +
            QStringLiteral("Skany: ") + count + QStringLiteral(" (") + FormatSize(u.scanBytes) +
            QStringLiteral(", razem z miniaturami).") + kCrLf + index;
+}
+
+QString KeptScansReason(const DiskUnit& u, const ScanFolderGuard& guard) {
+    if (u.fromDisk) return {};
+    if (!u.linkTarget.isEmpty())
+        return QDir::toNativeSeparators(QStringLiteral("Skany/") + u.name) +
+               QStringLiteral(" to dowiązanie do ") + QDir::toNativeSeparators(u.linkTarget) +
+               QStringLiteral(" - program nie liczy ani nie usuwa plików, na które wskazuje.");
+    if (u.scanBytes <= 0) return QStringLiteral("Nie ma tu pobranych skanów do usunięcia.");
+    if (guard.MayEmptyUnitFolder(u.scanFolder)) return {};
+    const QString why = guard.RefusalText(u.scanFolder);
+    return why.isEmpty()
+               ? QStringLiteral("Ten folder nie jest folderem jednostki w folderze Skany programu - "
+                                "program go nie usuwa.")
+               : why;
 }
 
 QString DeleteUnitQuestion(const DiskUnit& u) {

@@ -7,6 +7,8 @@
 
 namespace mero {
 
+class ScanFolderGuard;
+
 // One unit found on disk: a portal unit (its index "Dane/<key>.mero" and/or its scans in
 // "Skany/<key>") or a unit from disk ("Dane/<id>.json", its scans in the user's own folder).
 struct DiskUnit {
@@ -23,6 +25,8 @@ struct DiskUnit {
     qint64 thumbnailBytes = 0;
     // The index or unit file and its export history "Dane/<name>.eksport".
     qint64 indexBytes = 0;
+    // A portal unit's folder that is a link: where it points. Neither counted nor deleted.
+    QString linkTarget;
 
     qint64 total() const { return scanBytes + thumbnailBytes + indexBytes; }
 };
@@ -32,9 +36,9 @@ struct DiskUnit {
 // total first, equal totals in that order.
 QList<DiskUnit> ScanDiskUsage();
 
-// Bytes in every file under `folder`, subfolders included; links are not followed, and the
-// folders whose real paths are in `skip` are left out. A missing folder gives 0; a file whose
-// size cannot be read counts as 0.
+// Bytes in every file under `folder`, subfolders included; links are not followed (a folder
+// that is itself a link gives 0), and the folders whose real paths are in `skip` are left out.
+// A missing folder gives 0; a file whose size cannot be read counts as 0.
 qint64 FolderSize(const QString& folder, const QStringList& skip = {});
 
 // "1023 KB", "1,0 MB", "2,50 GB": kilobytes below 1048576 bytes, megabytes with one decimal
@@ -54,6 +58,9 @@ QString DiskUnitRow(const DiskUnit& unit);
 QString DiskUsageSummary(const QList<DiskUnit>& units);
 // What the window says about the selected unit (CR LF lines).
 QString DiskUnitDetails(const DiskUnit& unit);
+// Why "Usuń skany jednostki" is off for this unit, for the details (empty when it is on): a
+// unit from disk says it in its details already.
+QString KeptScansReason(const DiskUnit& unit, const ScanFolderGuard& guard);
 // The question before the scans of a portal unit are deleted.
 QString DeleteUnitQuestion(const DiskUnit& unit);
 

@@ -421,6 +421,55 @@ TEST_F(DiskUsageTest, AFolderOfBothKindsIsTheUsersAndCountedOnce) {
     EXPECT_FALSE(ScanFolderGuard().MayEmptyUnitFolder("Skany/53_1_2_7"));
 }
 
+// A link in "Skany" is not followed: it is listed without scans or size, as is a unit's folder
+// that is a link. A folder that only holds a folder of the user's own scans is not listed again
+// as a download. Wherever "Usuń skany jednostki" is off, the details say why.
+TEST_F(DiskUsageTest, LinksAndTheUsersFoldersInSkanyCountOnlyOnceAndSayWhyTheyStay) {
+    SavePortalUnit();
+    WriteBytes(folder.file("zdjecia/scan0001.jpg"), 300000);
+    ASSERT_TRUE(QFile::link(folder.file("zdjecia"), "Skany/zdjecia"));
+    SavePortalIndex("4");
+    WriteBytes(folder.file("inny dysk/scan0001.jpg"), 200000);
+    ASSERT_TRUE(QFile::link(folder.file("inny dysk"), "Skany/53_1_2_4"));
+    SavePortalIndex("5"); // an index whose scans are not on the disk
+    const QString own = SaveLocalUnit(folder.file("Skany/moje/ksiega"));
+
+    frmDiskUsage dlg(nullptr);
+    dlg.show();
+    EXPECT_EQ(RowOf(dlg, "moje"), -1);
+    ASSERT_EQ(dlg.lstUnits->count(), 5);
+    EXPECT_EQ(dlg.units().at(RowOf(dlg, own)).scanBytes, 5000);
+    EXPECT_TRUE(
+        dlg.SummaryText().startsWith("Pobrane skany (serwis): " + N("1.0 MB") +
+                                     " w 1 jednostce\r\nSkany z Twoich katalogów: 5 KB w 1 jednostce"))
+        << dlg.SummaryText().toStdString();
+
+    const struct {
+        const char* name;
+        QString why; // the last line of the details
+    } kept[] = {
+        {"zdjecia", QDir::toNativeSeparators("Skany/zdjecia") + " to dowiązanie do " +
+                        QDir::toNativeSeparators(folder.file("zdjecia")) +
+                        " - program nie liczy ani nie usuwa plików, na które wskazuje."},
+        {"53_1_2_4", QDir::toNativeSeparators("Skany/53_1_2_4") + " to dowiązanie do " +
+                         QDir::toNativeSeparators(folder.file("inny dysk")) +
+                         " - program nie liczy ani nie usuwa plików, na które wskazuje."},
+        {"53_1_2_5", "Nie ma tu pobranych skanów do usunięcia."},
+    };
+    for (const auto& c : kept) {
+        SCOPED_TRACE(c.name);
+        const int row = RowOf(dlg, QString::fromLatin1(c.name));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(dlg.units().at(row).scanCount, 0);
+        EXPECT_EQ(dlg.units().at(row).scanBytes, 0);
+        ClickRow(dlg, row);
+        EXPECT_FALSE(dlg.cmdDelete->isEnabled());
+        EXPECT_TRUE(dlg.DetailsText().endsWith("\r\n" + c.why)) << dlg.DetailsText().toStdString();
+    }
+    ClickRow(dlg, RowOf(dlg, "53_1_2_3"));
+    EXPECT_TRUE(dlg.cmdDelete->isEnabled());
+}
+
 TEST_F(DiskUsageTest, ShowFolderOpensTheSelectedUnitsFolder) {
     SavePortalUnit();
     OpenedUrls catcher(QStringLiteral("file"));

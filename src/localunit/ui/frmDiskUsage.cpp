@@ -130,8 +130,9 @@ void frmDiskUsage::ShowDetails() {
     // user is told why scans that take room here are kept.
     const bool mayDelete = !u.fromDisk && u.scanBytes > 0 && guard_.MayEmptyUnitFolder(u.scanFolder);
     QString details = DiskUnitDetails(u);
-    if (!u.fromDisk && u.scanBytes > 0 && !mayDelete)
-        if (const QString why = guard_.RefusalText(u.scanFolder); !why.isEmpty())
+    // A button that is off says why.
+    if (!mayDelete)
+        if (const QString why = KeptScansReason(u, guard_); !why.isEmpty())
             details += QStringLiteral("\r\n") + why;
     SetDetails(details);
     cmdDelete->setEnabled(mayDelete);
