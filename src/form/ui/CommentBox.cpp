@@ -20,6 +20,13 @@ void CommentBox::insertFromMimeData(const QMimeData* source) {
 }
 
 void CommentBox::keyPressEvent(QKeyEvent* event) {
+    // The main window acts on a key before the box gets it: Shift+arrows step to another entry
+    // or scan and take the focus elsewhere. The key then is no longer the box's; taken here it
+    // would move the new text's cursor and leave that cursor drawn in a box without the focus.
+    if (!hasFocus()) {
+        event->accept();
+        return;
+    }
     // Ctrl+Tab would otherwise put a tab into the text.
     if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
         insertPlainText(QStringLiteral(" "));
