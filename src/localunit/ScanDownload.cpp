@@ -103,7 +103,7 @@ DownloadResult DownloadUnits(EntryTable& table, const LoginValues& login, const 
         // Codes that differ only in characters a file name cannot hold ("a/b", "a-b") give one key:
         // the second unit would share the first one's index file and scan folder.
         const QString path = QStringLiteral("Dane/") + key + QStringLiteral(".mero");
-        const IndexReadResult read = ReadIndexFile(path);
+        IndexReadResult read = ReadIndexFile(path);
         const bool hasRecords = !(read.entries.size() == 1 && read.entries.first().picid.isEmpty());
         QString holder = OtherUnitCodes(read.entries, codes);
         if (holder.isEmpty()) holder = claims.Claim(key, codes);
@@ -120,8 +120,7 @@ DownloadResult DownloadUnits(EntryTable& table, const LoginValues& login, const 
             if (!read.error.isEmpty()) Notify(read.error, QString(), Notifier::Icon::Critical);
             if (hasRecords) {
                 // Opened from its index file: no portal request for this unit.
-                for (const IndexEntry& e : std::as_const(read.entries))
-                    table.append(e);
+                table.appendAll(std::move(read.entries));
                 continue;
             }
         }

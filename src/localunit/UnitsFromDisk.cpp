@@ -30,8 +30,7 @@ bool UnitsFromDisk::OpenLocalUnit(const QString& id) {
     if (LoadLocalUnit(id, localUnits_, entries, pickFolder) < 1) return false;
     state_.table.reset();
     state_.currentEntry = -1;
-    for (const IndexEntry& e : entries)
-        state_.table.append(e);
+    state_.table.appendAll(std::move(entries));
     NoteUnitOwn(id);
     ShowOpenedUnits();
     return true;
@@ -52,8 +51,7 @@ void UnitsFromDisk::ShowOpenedUnits() {
 void UnitsFromDisk::CreateUnit(const LocalUnit& unit, const QStringList& scanFiles) {
     state_.table.reset();
     state_.currentEntry = -1;
-    for (const IndexEntry& e : BuildEntriesFromScans(unit, scanFiles))
-        state_.table.append(e);
+    state_.table.appendAll(BuildEntriesFromScans(unit, scanFiles));
     localUnits_.RegisterLocalUnit(unit);
     state_.table.setUnitOwn(unit.id, LocalUnitOwn(unit));
     SaveLocalUnit(unit, state_.table);
@@ -108,11 +106,15 @@ bool UnitsFromDisk::OpenSavedUnits(const QList<SavedUnitItem>& chosen) {
                 continue;
             }
         }
-        for (const IndexEntry& e : entries) {
-            state_.table.append(e);
+        // A unit's entries share its key: one scan folder to make, however many records.
+        QString lastKey;
+        for (const IndexEntry& e : std::as_const(entries)) {
+            if (e.unit_key == lastKey && !lastKey.isNull()) continue;
+            lastKey = e.unit_key;
             const QString folder = QStringLiteral("Skany/") + e.unit_key;
             if (!IsFolder(folder)) QDir().mkpath(folder);
         }
+        state_.table.appendAll(std::move(entries));
     }
     if (main.clearScanList) main.clearScanList();
     if (state_.table.isEmpty()) return false;

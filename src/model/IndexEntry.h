@@ -37,6 +37,13 @@ struct IndexEntry {
     bool operator==(const IndexEntry&) const = default;
 };
 
+} // namespace mero
+
+// An entry is a row of implicitly shared strings: a growing list moves its bytes, not each string.
+Q_DECLARE_TYPEINFO(mero::IndexEntry, Q_RELOCATABLE_TYPE);
+
+namespace mero {
+
 // The field sets of the form, in `DocTypes` order of their `field_group`.
 enum FieldGroup { GroupA = 0, GroupB = 1, GroupC = 2, GroupD = 3, GroupREG = 4 };
 inline constexpr int kFieldGroups = 5;
