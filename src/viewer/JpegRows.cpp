@@ -47,14 +47,15 @@ bool ReadHeader(jpeg_decompress_struct& c, JpegErrors& errors, const uchar* data
     if (setjmp(errors.jump)) return false;
     jpeg_mem_src(&c, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&c, TRUE) != JPEG_HEADER_OK) return false;
-    if (c.jpeg_color_space != JCS_GRAYSCALE && c.jpeg_color_space != JCS_YCbCr && c.jpeg_color_space != JCS_RGB)
+    if (c.jpeg_color_space != JCS_GRAYSCALE && c.jpeg_color_space != JCS_YCbCr &&
+        c.jpeg_color_space != JCS_RGB)
         return false;
     c.out_color_space = kRgb32Space;
     return true;
 }
 
 bool ReadRows(jpeg_decompress_struct& c, JpegErrors& errors, uchar* bits, qsizetype bytesPerLine,
-              const std::function<void(int)>& rowsDone) {
+              const std::function<void(int)>& rowsDone, const std::atomic<bool>* abandon) {
     if (setjmp(errors.jump)) return false;
     jpeg_start_decompress(&c);
     constexpr JDIMENSION kRowsPerStep = 16;
@@ -62,6 +63,7 @@ bool ReadRows(jpeg_decompress_struct& c, JpegErrors& errors, uchar* bits, qsizet
     // Told every 64 rows or so (a call may give any number of rows up to the step).
     JDIMENSION nextTold = 64;
     while (c.output_scanline < c.output_height) {
+        if (abandon && abandon->load(std::memory_order_relaxed)) return false;
         const JDIMENSION at = c.output_scanline;
         const JDIMENSION n = std::min<JDIMENSION>(kRowsPerStep, c.output_height - at);
         for (JDIMENSION i = 0; i < n; ++i)
@@ -105,8 +107,10 @@ public:
     }
     QSize Size() const { return size_; }
     // Decodes into `target`, an image of Size() in RGB32; false on an error or a warning.
-    bool Decode(QImage& target, const std::function<void(int)>& rowsDone) {
-        return ReadRows(c_, errors_, target.bits(), target.bytesPerLine(), rowsDone) && !errors_.warned;
+    bool Decode(QImage& target, const std::function<void(int)>& rowsDone,
+                const std::atomic<bool>* abandon = nullptr) {
+        return ReadRows(c_, errors_, target.bits(), target.bytesPerLine(), rowsDone, abandon) &&
+               !errors_.warned;
     }
 
 private:
@@ -128,18 +132,20 @@ QImage Target(QSize size, QImage* reuse, bool& reused) {
 
 } // namespace
 
-bool DecodeJpegRows(const QString& path, QImage& into, const std::function<void(int rowsDone)>& rowsDone) {
+bool DecodeJpegRows(const QString& path, QImage& into, const std::function<void(int rowsDone)>& rowsDone,
+                    const std::atomic<bool>* abandon) {
     OpenJpeg jpeg;
     if (!jpeg.Open(path)) return false;
     bool reused = false;
     QImage target = Target(jpeg.Size(), &into, reused);
     if (target.isNull()) return false;
-    const bool ok = jpeg.Decode(target, rowsDone);
+    const bool ok = jpeg.Decode(target, rowsDone, abandon);
     if (ok || reused) into.swap(target);
     return ok;
 }
 
-QImage DecodeJpegAndReduce(const QString& path, QImage* reuse, QRect part, QSize reducedSize, QImage& reduced) {
+QImage DecodeJpegAndReduce(const QString& path, QImage* reuse, QRect part, QSize reducedSize,
+                           QImage& reduced) {
     reduced = QImage();
     OpenJpeg jpeg;
     if (!jpeg.Open(path)) return QImage();

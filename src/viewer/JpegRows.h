@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace mero {
@@ -14,12 +15,15 @@ namespace mero {
 // this reader does not take (not a JPEG, CMYK pixels, a picture larger than the image allocation
 // limit) or cannot read to its end without an error or a warning (a file cut short, damaged
 // data); the standard picture loader decides about those as it always did.
-bool DecodeJpegRows(const QString& path, QImage& into, const std::function<void(int rowsDone)>& rowsDone);
+// With `abandon`, the decode stops between rows soon after it turns true and gives false.
+bool DecodeJpegRows(const QString& path, QImage& into, const std::function<void(int rowsDone)>& rowsDone,
+                    const std::atomic<bool>* abandon = nullptr);
 
 // Decodes the JPEG file as DecodeJpegRows does and, on a second thread meanwhile, shrinks the
 // rectangle `part` of it to `reducedSize` (an area average, see AreaReducer) into `reduced`,
 // finished a moment after the decoding. Gives a null image, with `reuse` as it was, where
 // DecodeJpegRows gives false; `reduced` is then null too.
-QImage DecodeJpegAndReduce(const QString& path, QImage* reuse, QRect part, QSize reducedSize, QImage& reduced);
+QImage DecodeJpegAndReduce(const QString& path, QImage* reuse, QRect part, QSize reducedSize,
+                           QImage& reduced);
 
 } // namespace mero

@@ -1,5 +1,6 @@
 #include "viewer/ScanImage.h"
 
+#include "viewer/JpegRows.h"
 #include "viewer/ViewMath.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace mero {
 
@@ -31,6 +33,11 @@ bool IsStandardPictureFile(const QString& path) {
 }
 
 namespace {
+
+bool IsJpegName(const QString& path) {
+    return path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
+}
 
 // A scan file read for a decode that may be given up: once told, it reports its end, and the
 // decoder finishes at once with what it has.
@@ -70,6 +77,15 @@ void QuietAboutGivenUpDecodes(QtMsgType type, const QMessageLogContext& context,
 
 QImage LoadScanPicture(const QString& path, QImage* reuse, const std::atomic<bool>* abandon) {
     RaiseImageAllocationLimit();
+    // A JPEG scan is decoded by libjpeg straight into the 32-bit pixels the view draws, into the
+    // buffer given for reuse: no conversion pass and no fresh pages after the decode. Files it
+    // does not take (CMYK, damaged or cut short, not JPEG at all) go to the standard loader.
+    if (IsJpegName(path)) {
+        QImage spare;
+        QImage& into = reuse ? *reuse : spare;
+        if (DecodeJpegRows(path, into, nullptr, abandon)) return std::exchange(into, QImage());
+        if (abandon && abandon->load(std::memory_order_relaxed)) return QImage();
+    }
     std::unique_ptr<AbandonableFile> file;
     if (abandon) {
         static std::once_flag installed;

@@ -7,6 +7,7 @@
 #include "ViewerTestUtil.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,13 @@ using namespace mero;
 using namespace mero::test;
 
 namespace {
+
+// What the standard picture loader makes of a file, in the viewer's pixel format.
+QImage StandardLoad(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
 
 // A CMYK JPEG, which the standard loader reads in a way of its own.
 bool WriteCmykJpeg(const QString& path, int w, int h) {
@@ -61,8 +69,9 @@ QImage ReferenceReduce(const QImage& src, QRect part, QSize out) {
                     sum[0] += a * qRed(p), sum[1] += a * qGreen(p), sum[2] += a * qBlue(p);
                     area += a;
                 }
-            result.setPixel(x, y, qRgb(int(std::lround(sum[0] / area)), int(std::lround(sum[1] / area)),
-                                       int(std::lround(sum[2] / area))));
+            result.setPixel(x, y,
+                            qRgb(int(std::lround(sum[0] / area)), int(std::lround(sum[1] / area)),
+                                 int(std::lround(sum[2] / area))));
         }
     return result;
 }
@@ -103,7 +112,8 @@ TEST(JpegRows, DecodesAsTheStandardLoaderDoesTellingTheRows) {
         QList<int> told;
         ASSERT_TRUE(DecodeJpegRows(path, into, [&](int rows) { told.append(rows); })) << name;
         EXPECT_EQ(into.constBits(), memory) << name;
-        EXPECT_EQ(into, LoadScanPicture(path)) << name;
+        EXPECT_EQ(into, StandardLoad(path)) << name;
+        EXPECT_EQ(LoadScanPicture(path), StandardLoad(path)) << name;
         ASSERT_GE(told.size(), 3) << name;
         EXPECT_TRUE(std::is_sorted(told.begin(), told.end())) << name;
         EXPECT_EQ(told.last(), 517) << name;
@@ -135,8 +145,8 @@ TEST(JpegRows, OtherFilesAreLeftToTheStandardLoader) {
         for (const QSize size : {QSize(5, 5), QSize(200, 300)}) {
             QImage reuse(size, QImage::Format_RGB32), reduced;
             const uchar* memory = reuse.constBits();
-            EXPECT_TRUE(DecodeJpegAndReduce(dir.file(QLatin1String(name)), &reuse, QRect(0, 0, 20, 20), QSize(4, 4),
-                                            reduced)
+            EXPECT_TRUE(DecodeJpegAndReduce(dir.file(QLatin1String(name)), &reuse, QRect(0, 0, 20, 20),
+                                            QSize(4, 4), reduced)
                             .isNull())
                 << name;
             EXPECT_TRUE(reduced.isNull()) << name;
@@ -160,8 +170,8 @@ TEST(AreaReduce, EachPixelAveragesTheAreaItCovers) {
     };
     const Case cases[] = {
         {QRect(0, 0, 301, 203), QSize(100, 67)}, {QRect(0, 0, 300, 200), QSize(100, 50)},
-        {QRect(17, 9, 200, 150), QSize(61, 43)},  {QRect(0, 0, 301, 203), QSize(1, 1)},
-        {QRect(5, 5, 40, 190), QSize(40, 19)},    {QRect(100, 0, 201, 203), QSize(200, 202)},
+        {QRect(17, 9, 200, 150), QSize(61, 43)}, {QRect(0, 0, 301, 203), QSize(1, 1)},
+        {QRect(5, 5, 40, 190), QSize(40, 19)},   {QRect(100, 0, 201, 203), QSize(200, 202)},
     };
     for (const Case& c : cases) {
         const QImage got = AreaReducer::Reduce(noise, c.part, c.out);
@@ -198,6 +208,23 @@ TEST(AreaReduce, RowsFedAsTheyComeGiveTheSameAsAllAtOnce) {
     QImage reduced;
     const QImage decoded = DecodeJpegAndReduce(dir.file("page.jpg"), nullptr, part, out, reduced);
     ASSERT_FALSE(decoded.isNull());
-    EXPECT_EQ(decoded, LoadScanPicture(dir.file("page.jpg")));
+    EXPECT_EQ(decoded, StandardLoad(dir.file("page.jpg")));
     EXPECT_EQ(reduced, AreaReducer::Reduce(decoded, part, out));
+}
+
+// The scan loader decodes a JPEG straight into the buffer it is given, and a decode given up
+// stops at once and leaves that buffer for the next one.
+TEST(JpegRows, ScansAreDecodedIntoTheGivenBufferAndAGivenUpDecodeLeavesIt) {
+    TempProgramFolder dir;
+    const QString path = dir.file("page.jpg");
+    ASSERT_TRUE(SaveScan(path, MakeScanImage(640, 480)));
+    QImage buffer(640, 480, QImage::Format_RGB32);
+    const uchar* memory = buffer.constBits();
+    std::atomic<bool> abandon{true};
+    EXPECT_TRUE(LoadScanPicture(path, &buffer, &abandon).isNull());
+    EXPECT_EQ(buffer.constBits(), memory);
+    abandon = false;
+    const QImage decoded = LoadScanPicture(path, &buffer, &abandon);
+    EXPECT_EQ(decoded.constBits(), memory);
+    EXPECT_EQ(decoded, StandardLoad(path));
 }
