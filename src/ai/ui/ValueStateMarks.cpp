@@ -162,14 +162,18 @@ void ValueStateMarks::Shown() {
     }
 }
 
+bool ValueStateMarks::FollowShownEntry() {
+    if (!shownKey_.isEmpty()) return true;
+    const IndexState& state = main_.indexState();
+    if (!state.table.isValidIndex(state.currentEntry)) return false;
+    shownKey_ = ValueStateKey(state.table.at(state.currentEntry));
+    return true;
+}
+
 void ValueStateMarks::Typed(QWidget* box) {
     const QString id = IdOf(box);
     if (id.isEmpty()) return;
-    if (shownKey_.isEmpty()) {
-        const IndexState& state = main_.indexState();
-        if (!state.table.isValidIndex(state.currentEntry)) return;
-        shownKey_ = ValueStateKey(state.table.at(state.currentEntry));
-    }
+    if (!FollowShownEntry()) return;
     const ValueState before = live_.value(id, ValueState::None);
     if (Blank(BoxText(box))) {
         live_.remove(id);
@@ -243,11 +247,7 @@ bool ValueStateMarks::eventFilter(QObject* watched, QEvent* event) {
 void ValueStateMarks::Filled(QWidget* box) {
     const QString id = IdOf(box);
     if (id.isEmpty()) return;
-    if (shownKey_.isEmpty()) {
-        const IndexState& state = main_.indexState();
-        if (!state.table.isValidIndex(state.currentEntry)) return;
-        shownKey_ = ValueStateKey(state.table.at(state.currentEntry));
-    }
+    if (!FollowShownEntry()) return;
     live_.insert(id, ValueState::Ai);
 }
 

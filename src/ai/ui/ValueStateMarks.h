@@ -61,6 +61,8 @@ private:
     QString TagOf(const QString& id, const IndexEntry& entry) const;
     void Flash(QWidget* box);
     IndexEntry* ShownEntry();
+    // Follows the entry the form shows when no entry is followed yet; false without one.
+    bool FollowShownEntry();
 
     MainHost& main_;
     DataForm& form_;
